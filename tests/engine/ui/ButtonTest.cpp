@@ -1,0 +1,79 @@
+#include "engine/ui/Button.h"
+
+#include "engine/ui/EventSystem.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace engine::ui::test {
+
+class ButtonTest : public UiFixture {
+ protected:
+  ButtonTest() {
+    a = Element("A", {-200, 0}, {300, 100})->AddComponent<Button>();
+    b = Element("B", {200, 0}, {300, 100})->AddComponent<Button>();
+    a->onClick.Add(this, [this] { ++clicksA; });
+    b->onClick.Add(this, [this] { ++clicksB; });
+  }
+  EventSystem& events() { return EventSystem::Current(); }
+
+  Button* a = nullptr;
+  Button* b = nullptr;
+  int clicksA = 0, clicksB = 0;
+};
+
+TEST_F(ButtonTest, PressAndReleaseOnTheSameButtonClicks) {
+  events().PointerDown(Px({-200, 0}));
+  EXPECT_TRUE(a->pressed());
+  EXPECT_EQ(clicksA, 0);
+  events().PointerUp(Px({-150, 20}));
+  EXPECT_EQ(clicksA, 1);
+  EXPECT_EQ(clicksB, 0);
+  EXPECT_FALSE(a->pressed());
+}
+
+TEST_F(ButtonTest, ReleaseElsewhereIsNoClick) {
+  struct Case {
+    Vec2 down, up;
+  } cases[] = {
+      {{-200, 0}, {200, 0}},  // pressed on A, released on B
+      {{-200, 0}, {0, 600}},  // released on nothing
+      {{0, 600}, {-200, 0}},  // pressed on nothing, released on A
+  };
+  for (const Case& c : cases) {
+    events().PointerDown(Px(c.down));
+    events().PointerUp(Px(c.up));
+  }
+  EXPECT_EQ(clicksA, 0);
+  EXPECT_EQ(clicksB, 0);
+}
+
+TEST_F(ButtonTest, NonInteractableButtonIgnoresClicks) {
+  a->SetInteractable(false);
+  events().PointerDown(Px({-200, 0}));
+  events().PointerUp(Px({-200, 0}));
+  a->Click();
+  EXPECT_EQ(clicksA, 0);
+  a->SetInteractable(true);
+  events().PointerDown(Px({-200, 0}));
+  events().PointerUp(Px({-200, 0}));
+  EXPECT_EQ(clicksA, 1);
+}
+
+TEST_F(ButtonTest, TurningNonInteractableMidPressDropsThePress) {
+  events().PointerDown(Px({-200, 0}));
+  a->SetInteractable(false);
+  a->SetInteractable(true);
+  events().PointerUp(Px({-200, 0}));
+  EXPECT_EQ(clicksA, 0);
+}
+
+TEST_F(ButtonTest, ListenersRunInOrderOnEveryClick) {
+  std::vector<int> order;
+  a->onClick.Add(&order, [&] { order.push_back(1); });
+  a->onClick.Add(&order, [&] { order.push_back(2); });
+  a->Click();
+  a->Click();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 1, 2}));
+  EXPECT_EQ(clicksA, 2);
+}
+
+}  // namespace engine::ui::test
