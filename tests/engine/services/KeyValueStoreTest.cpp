@@ -1,0 +1,168 @@
+#include "engine/services/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/services/Prefs.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("sawdash-kv-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path File() const { return dir_ / "sub" / "prefs.db"; }
+  fs::path dir_;
+};
+
+TEST_F(KeyValueStoreTest, ValuesSurviveReopeningTheFile) {
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(File()));
+    store.SetInt("COINS", 1250);
+    store.SetFloat("SPEED", 2.75f);
+    store.SetString("LASTTIME", "2026-12-23 04:00:00");
+  }
+  KeyValueStore again;
+  ASSERT_TRUE(again.Open(File()));
+  EXPECT_EQ(again.GetInt("COINS"), 1250);
+  EXPECT_FLOAT_EQ(again.GetFloat("SPEED"), 2.75f);
+  EXPECT_EQ(again.GetString("LASTTIME"), "2026-12-23 04:00:00");
+  EXPECT_TRUE(again.MovedAside().empty());
+}
+
+TEST_F(KeyValueStoreTest, AbsentKeysAndOtherTypesReadAsTheDefault) {
+  KeyValueStore store;
+  store.SetString("NAME", "12");
+  store.SetInt("LEVEL", 3);
+  EXPECT_EQ(store.GetInt("MISSING", 7), 7);
+  EXPECT_EQ(store.GetInt("NAME", -1), -1);
+  EXPECT_FLOAT_EQ(store.GetFloat("LEVEL", 0.5f), 0.5f);
+  EXPECT_EQ(store.GetString("LEVEL", "none"), "none");
+  EXPECT_TRUE(store.HasKey("LEVEL"));
+  EXPECT_FALSE(store.HasKey("MISSING"));
+}
+
+TEST_F(KeyValueStoreTest, OverwriteChangesTypeAndDeleteRemoves) {
+  KeyValueStore store;
+  store.SetInt("K", 1);
+  store.SetFloat("K", 1.5f);
+  EXPECT_EQ(store.GetInt("K", -9), -9);
+  EXPECT_FLOAT_EQ(store.GetFloat("K"), 1.5f);
+  store.SetInt("OTHER", 2);
+  store.DeleteKey("K");
+  EXPECT_FALSE(store.HasKey("K"));
+  EXPECT_TRUE(store.HasKey("OTHER"));
+  store.DeleteAll();
+  EXPECT_FALSE(store.HasKey("OTHER"));
+}
+
+TEST_F(KeyValueStoreTest, KeysAndTextsAreDataNeverSql) {
+  KeyValueStore store;
+  const std::string hostile = "x'); DROP TABLE prefs; --";
+  store.SetString(hostile, hostile);
+  store.SetInt("SAFE", 5);
+  EXPECT_EQ(store.GetString(hostile), hostile);
+  EXPECT_EQ(store.GetInt("SAFE"), 5);
+  const std::string withNul("a\0b", 3);
+  store.SetString("NUL", withNul);
+  EXPECT_EQ(store.GetString("NUL"), withNul);
+}
+
+TEST_F(KeyValueStoreTest, GarbageFileIsMovedAsideWithOneWarning) {
+  fs::create_directories(File().parent_path());
+  std::ofstream(File()) << "this is not a database, it is a note left by someone";
+  LogCapture log;
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(File()));
+  EXPECT_EQ(log.CountContaining("moved aside"), 1);
+  EXPECT_EQ(log.CountContaining(File().string()), 1);
+  ASSERT_FALSE(store.MovedAside().empty());
+  EXPECT_TRUE(fs::exists(store.MovedAside()));
+  store.SetInt("COINS", 3);
+  KeyValueStore again;
+  ASSERT_TRUE(again.Open(File()));
+  EXPECT_EQ(again.GetInt("COINS"), 3);
+}
+
+TEST_F(KeyValueStoreTest, TruncatedDatabaseIsMovedAside) {
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(File()));
+    for (int i = 0; i < 500; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'v'));
+  }
+  // Cut the file in half (and drop the journal), as a torn copy would.
+  const auto size = fs::file_size(File());
+  fs::resize_file(File(), size / 2 + 7);
+  fs::remove(fs::path(File()) += "-wal");
+  KeyValueStore store;
+  LogCapture log;
+  ASSERT_TRUE(store.Open(File()));
+  EXPECT_EQ(log.CountContaining("moved aside"), 1);
+  store.SetInt("K", 1);
+  EXPECT_EQ(store.GetInt("K"), 1);
+}
+
+TEST_F(KeyValueStoreTest, ForeignSchemaIsMovedAside) {
+  fs::create_directories(File().parent_path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File().string().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  LogCapture log;
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(File()));
+  EXPECT_EQ(log.CountContaining("moved aside"), 1);
+  store.SetInt("COINS", 11);
+  EXPECT_EQ(store.GetInt("COINS"), 11);
+}
+
+TEST_F(KeyValueStoreTest, UnopenablePathKeepsValuesInMemory) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "file") << "x";
+  LogCapture log;
+  KeyValueStore store;
+  EXPECT_FALSE(store.Open(dir_ / "file" / "prefs.db"));  // a file stands where the folder should be
+  EXPECT_GE(log.CountContaining("in memory"), 1);
+  store.SetInt("COINS", 9);
+  EXPECT_EQ(store.GetInt("COINS"), 9);
+}
+
+TEST_F(KeyValueStoreTest, EntriesAreSortedAndTyped) {
+  KeyValueStore store;
+  store.SetString("b", "text");
+  store.SetFloat("c", 0.25f);
+  store.SetInt("a", -4);
+  auto entries = store.Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].key, "a");
+  EXPECT_EQ(entries[0].type, "int");
+  EXPECT_EQ(entries[0].value, "-4");
+  EXPECT_EQ(entries[1].type, "string");
+  EXPECT_EQ(entries[2].type, "float");
+  EXPECT_EQ(entries[2].value, "0.25");
+}
+
+TEST_F(KeyValueStoreTest, PrefsReachTheCurrentRuntimesStore) {
+  Runtime rt;
+  Prefs::SetInt("VIRTUALLEVEL", 4);
+  EXPECT_EQ(rt.System<KeyValueStore>().GetInt("VIRTUALLEVEL"), 4);
+  EXPECT_EQ(Prefs::GetInt("VIRTUALLEVEL"), 4);
+  Runtime fresh;  // a new runtime starts with an empty in-memory store
+  EXPECT_FALSE(Prefs::HasKey("VIRTUALLEVEL"));
+}
+
+}  // namespace
+}  // namespace engine
