@@ -1,1 +1,45 @@
-int main() { return 0; }
+// sawdash: the game in a window, or headless (--headless) for tests and bots.
+#include <cstdio>
+#include <exception>
+
+#include "engine/app/Bootstrap.h"
+#include "engine/app/CommandLine.h"
+#include "engine/app/HeadlessLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#if __has_include("engine/app/WindowLoop.h")
+#include "engine/app/WindowLoop.h"
+#define SAWDASH_HAS_WINDOW 1
+#endif
+
+int main(int argc, char** argv) {
+  auto parsed = engine::ParseCommandLine(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "sawdash: %s\n%s", parsed.error.c_str(), engine::UsageText().c_str());
+    return 2;
+  }
+  const engine::AppOptions& options = parsed.options;
+  if (options.help) {
+    std::printf("%s", engine::UsageText().c_str());
+    return 0;
+  }
+  if (options.checkContent) return engine::CheckContent(options);
+  if (options.dumpPrefs) return engine::DumpPrefs(options);
+
+  try {
+    engine::Runtime rt;
+    if (!engine::StartUp(rt, options)) return 1;
+    int status = 0;
+#ifdef SAWDASH_HAS_WINDOW
+    status = options.headless ? engine::RunHeadless(rt, options) : engine::RunWindowed(rt, options);
+#else
+    if (!options.headless) engine::Log::Warning("this build has no window yet; running headless");
+    status = engine::RunHeadless(rt, options);
+#endif
+    rt.Shutdown();
+    return status;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sawdash: fatal: %s\n", e.what());
+    return 1;
+  }
+}

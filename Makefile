@@ -1,0 +1,32 @@
+# Sawdash: every set-up step on a fresh Debian 12 machine.
+#   make play   installs what is missing, builds, starts the game
+#   make test   installs what is missing, builds, runs every test
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: deps configure build test play bench clean format
+
+deps:
+	@bash scripts/deps.sh
+
+configure: deps
+	@mkdir -p $(BUILD_DIR) && cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) > $(BUILD_DIR)/configure.log 2>&1 || { cat $(BUILD_DIR)/configure.log; exit 1; }
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+play: build
+	@bash scripts/play.sh $(BUILD_DIR)/bin/sawdash $(ARGS)
+
+bench: build
+	@$(BUILD_DIR)/bin/sawdash-bench
+
+format:
+	@find engine game apps tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	@rm -rf $(BUILD_DIR)

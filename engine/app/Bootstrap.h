@@ -1,0 +1,22 @@
+#pragma once
+// Start-up shared by the windowed and the headless game: content folder,
+// data folder, the store, the services, the random seed, the build list and
+// the first scene.
+#include "engine/app/CommandLine.h"
+
+namespace engine {
+
+class Runtime;
+
+/// Prepares `rt` for `options` and loads scene 0. Problems (an unreadable
+/// store, bad content) are logged with their file and field; the game still
+/// starts with safe fallbacks. Returns false only when no scene could load.
+bool StartUp(Runtime& rt, const AppOptions& options);
+/// The store file inside a data folder.
+std::filesystem::path StoreFile(const std::filesystem::path& dataDir);
+/// Validates every content file; prints one line per problem. Exit status.
+int CheckContent(const AppOptions& options);
+/// Prints the stored values of the data folder, one "KEY (type) = value" line each. Exit status.
+int DumpPrefs(const AppOptions& options);
+
+}  // namespace engine

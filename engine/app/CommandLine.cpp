@@ -1,0 +1,166 @@
+#include "engine/app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+
+namespace engine {
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  // The whole text must be the number: "60fps" is an error, not 60.
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+struct ValueOption {
+  const char* name;
+  const char* metavar;
+  const char* help;
+  std::function<std::string(AppOptions&, std::string_view)> apply;  // returns an error or ""
+};
+
+struct FlagOption {
+  const char* name;
+  const char* help;
+  bool AppOptions::*field;
+};
+
+const std::vector<FlagOption>& Flags() {
+  static const std::vector<FlagOption> flags = {
+      {"--headless", "run without a window (fixed frame time, no sound needed)", &AppOptions::headless},
+      {"--autoplay", "a bot plays the levels", &AppOptions::autoplay},
+      {"--check-content", "validate every content file, report problems, exit", &AppOptions::checkContent},
+      {"--dump-prefs", "print the stored values and exit", &AppOptions::dumpPrefs},
+      {"--gles", "use OpenGL ES 3.0 instead of OpenGL 3.3 core", &AppOptions::gles},
+      {"--help", "show this text", &AppOptions::help},
+  };
+  return flags;
+}
+
+template <class T>
+std::string Ranged(std::string_view name, std::string_view text, T& out, T lo, T hi) {
+  T v{};
+  if (!ParseNumber(text, v) || v < lo || v > hi)
+    return std::string(name) + ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+           ", got '" + std::string(text) + "'";
+  out = v;
+  return "";
+}
+
+const std::vector<ValueOption>& Values() {
+  static const std::vector<ValueOption> values = {
+      {"--frames", "N", "run N frames, then quit",
+       [](AppOptions& o, std::string_view v) { return Ranged("--frames", v, o.frames, 0, 100000000); }},
+      {"--levels", "N", "with --autoplay: quit after N levels",
+       [](AppOptions& o, std::string_view v) { return Ranged("--levels", v, o.levels, 0, 100000); }},
+      {"--fps", "F", "headless frame rate (default 60)",
+       [](AppOptions& o, std::string_view v) { return Ranged("--fps", v, o.fps, 1.0f, 1000.0f); }},
+      {"--seed", "S", "seed of the random source (default 1)",
+       [](AppOptions& o, std::string_view v) {
+         uint64_t s = 0;
+         if (!ParseNumber(v, s)) return "--seed: expected a whole number, got '" + std::string(v) + "'";
+         o.seed = s;
+         return std::string();
+       }},
+      {"--width", "W", "window width (default 720)",
+       [](AppOptions& o, std::string_view v) { return Ranged("--width", v, o.width, 64, 16384); }},
+      {"--height", "H", "window height (default 1280)",
+       [](AppOptions& o, std::string_view v) { return Ranged("--height", v, o.height, 64, 16384); }},
+      {"--data-dir", "DIR", "where the game keeps its data (default ~/.local/share/sawdash)",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--data-dir: expected a folder");
+         o.dataDir = std::filesystem::path(v);
+         return std::string();
+       }},
+      {"--content", "DIR", "content folder (default: the project's content/)",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--content: expected a folder");
+         o.contentDir = std::filesystem::path(v);
+         return std::string();
+       }},
+      {"--screenshot", "FILE", "render offscreen and write the last frame as PNG",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--screenshot: expected a file name");
+         o.screenshotPath = std::filesystem::path(v);
+         return std::string();
+       }},
+  };
+  return values;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine out;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::string_view inlineValue;
+    bool hasInline = false;
+    if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasInline = true;
+    }
+    bool known = false;
+    for (const auto& f : Flags()) {
+      if (arg != f.name) continue;
+      known = true;
+      if (hasInline) {
+        out.error = std::string(f.name) + ": takes no value";
+        return out;
+      }
+      out.options.*f.field = true;
+    }
+    for (const auto& v : Values()) {
+      if (arg != v.name) continue;
+      known = true;
+      std::string_view value = inlineValue;
+      if (!hasInline) {
+        if (i + 1 >= args.size()) {
+          out.error = std::string(v.name) + ": expected " + v.metavar;
+          return out;
+        }
+        value = args[++i];
+      }
+      if (auto err = v.apply(out.options, value); !err.empty()) {
+        out.error = err;
+        return out;
+      }
+    }
+    if (!known) {
+      out.error = "unknown option '" + std::string(args[i]) + "'";
+      return out;
+    }
+  }
+  return out;
+}
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return ParseCommandLine(args);
+}
+
+std::string UsageText() {
+  std::string text = "usage: sawdash [options]\n";
+  auto line = [&text](std::string left, const char* help) {
+    left.resize(std::max<size_t>(left.size() + 1, 22), ' ');
+    text += "  " + left + help + "\n";
+  };
+  for (const auto& f : Flags()) line(f.name, f.help);
+  for (const auto& v : Values()) line(std::string(v.name) + " " + v.metavar, v.help);
+  return text;
+}
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "sawdash";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "sawdash";
+  return std::filesystem::current_path() / "sawdash-data";
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+// The executable's options. Parsing never exits: the caller prints the error
+// and the usage text and exits with status 2.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AppOptions {
+  bool headless = false;
+  bool help = false;
+  bool checkContent = false;  ///< validate every content file and exit
+  bool dumpPrefs = false;     ///< print the stored values and exit
+  bool autoplay = false;      ///< a bot plays (headless runs)
+  bool gles = false;          ///< ask for OpenGL ES 3.0 instead of GL 3.3 core
+  int frames = 0;             ///< frames to run; 0: until quit (headless default: kDefaultHeadlessFrames)
+  int levels = 0;             ///< levels the bot plays before quitting; 0: no limit
+  float fps = 60;             ///< headless frame rate (fixed frame time 1/fps)
+  uint64_t seed = 1;
+  int width = 720;
+  int height = 1280;
+  std::filesystem::path dataDir;  ///< empty: DefaultDataDir()
+  std::filesystem::path screenshotPath;
+  std::filesystem::path contentDir;  ///< empty: the project's content/
+
+  static constexpr int kDefaultHeadlessFrames = 300;
+};
+
+struct ParsedCommandLine {
+  AppOptions options;
+  std::string error;  ///< empty when the command line was understood
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+/// The usage text, one option per line.
+std::string UsageText();
+/// $XDG_DATA_HOME/sawdash, else ~/.local/share/sawdash, else ./sawdash-data.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace engine

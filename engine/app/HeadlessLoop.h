@@ -1,0 +1,14 @@
+#pragma once
+// The headless frame loop: no window, no GL, a fixed frame time of 1/fps so
+// that the same seed and inputs give the same run.
+#include "engine/app/CommandLine.h"
+
+namespace engine {
+
+class Runtime;
+
+/// Runs frames until the game quits or `options.frames` frames have run
+/// (AppOptions::kDefaultHeadlessFrames when 0). Returns the exit status.
+int RunHeadless(Runtime& rt, const AppOptions& options);
+
+}  // namespace engine
