@@ -1,0 +1,163 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
+
+namespace engine::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Spawner : Behaviour {
+  SAWDASH_COMPONENT(Spawner)
+  Runtime* rt = nullptr;
+  Probe* spawned = nullptr;
+  void Update() override {
+    if (spawned) return;
+    auto* go = rt->CreateObject("late", nullptr);
+    spawned = go->AddComponent<Probe>();
+    }
+};
+
+struct Killer : Behaviour {
+  SAWDASH_COMPONENT(Killer)
+  Runtime* rt = nullptr;
+  GameObject* victim = nullptr;
+  void Update() override {
+    if (victim) rt->DestroyImmediate(victim);
+    victim = nullptr;
+  }
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+  void SetUp() override { CallLog().clear(); }
+  Probe* MakeProbe(const std::string& label, Transform* parent = nullptr) {
+    auto* go = rt.CreateObject(label, parent);
+    auto* p = go->AddComponent<Probe>();
+    return p;
+  }
+  static constexpr float kFrame = 0.02f;  // one frame = exactly one fixed step
+  Runtime rt;
+};
+
+TEST_F(LifecycleTest, FirstFrameRunsCallsInDocumentedOrder) {
+  rt.time().fixedAccumulator = 0;
+  MakeProbe("a");
+  EXPECT_THAT(CallLog(), ElementsAre("a.Awake", "a.OnEnable"));
+  CallLog().clear();
+  rt.Frame(kFrame);
+  EXPECT_THAT(CallLog(), ElementsAre("a.Start", "a.Update", "a.LateUpdate", "a.FixedUpdate"));
+}
+
+TEST_F(LifecycleTest, DestroyRunsDisableThenDestroyAtEndOfFrame) {
+  Probe* a = MakeProbe("a");
+  rt.Frame(kFrame);
+  CallLog().clear();
+  Ref<Probe> handle = a;
+  rt.Destroy(a->gameObject());
+  EXPECT_TRUE(handle) << "a deferred destroy keeps the object until the end of the frame";
+  rt.Frame(kFrame);
+  EXPECT_FALSE(handle);
+  // The frame in which the destroy was queued... it was queued between frames,
+  // so it applies at the end of the next frame, after that frame's calls.
+  EXPECT_THAT(CallLog(), ElementsAre("a.Update", "a.LateUpdate", "a.FixedUpdate", "a.OnDisable", "a.OnDestroy"));
+}
+
+TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
+  auto* spawner = rt.CreateObject("spawner", nullptr)->AddComponent<Spawner>();
+  spawner->rt = &rt;
+  rt.Frame(kFrame);
+  // No frame call reaches a behaviour before its Start.
+  EXPECT_THAT(CallLog(), ElementsAre("late.Awake", "late.OnEnable"));
+  CallLog().clear();
+  rt.Frame(kFrame);
+  EXPECT_THAT(CallLog(), ElementsAre("late.Start", "late.Update", "late.LateUpdate", "late.FixedUpdate"));
+}
+
+TEST_F(LifecycleTest, DeactivationDisablesSubtreeAndReactivationNeverRestarts) {
+  Probe* parent = MakeProbe("p");
+  Probe* child = MakeProbe("c", parent->transform());
+  rt.Frame(kFrame);
+  CallLog().clear();
+  parent->gameObject()->SetActive(false);
+  EXPECT_FALSE(child->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(child->gameObject()->activeSelf());
+  EXPECT_THAT(CallLog(), ElementsAre("p.OnDisable", "c.OnDisable"));
+  rt.Frame(kFrame);
+  EXPECT_EQ(child->updates, 1) << "inactive objects get no Update";
+  CallLog().clear();
+  parent->gameObject()->SetActive(true);
+  EXPECT_THAT(CallLog(), ElementsAre("p.OnEnable", "c.OnEnable"));
+  rt.Frame(kFrame);
+  EXPECT_EQ(child->updates, 2);
+}
+
+TEST_F(LifecycleTest, ObjectCreatedInactiveAwakesOnFirstActivation) {
+  auto* go = rt.CreateObject("idle", nullptr);
+  go->SetActive(false);
+  go->AddComponent<Probe>();
+  rt.Frame(kFrame);
+  EXPECT_TRUE(CallLog().empty());
+  go->SetActive(true);
+  EXPECT_THAT(CallLog(), ElementsAre("idle.Awake", "idle.OnEnable"));
+}
+
+TEST_F(LifecycleTest, DisabledBehaviourSkipsFrameCallsAndStartWaitsForEnable) {
+  auto* go = rt.CreateObject("d", nullptr);
+  auto* p = go->AddComponent<Probe>();
+  p->SetEnabled(false);
+  CallLog().clear();
+  rt.Frame(kFrame);
+  EXPECT_TRUE(CallLog().empty());
+  p->SetEnabled(true);
+  rt.Frame(kFrame);
+  EXPECT_THAT(CallLog(), ElementsAre("d.OnEnable", "d.Start", "d.Update", "d.LateUpdate", "d.FixedUpdate"));
+}
+
+TEST_F(LifecycleTest, DestroyImmediateDuringUpdateSkipsTheRestOfTheFrame) {
+  auto* killer = rt.CreateObject("killer", nullptr)->AddComponent<Killer>();
+  Probe* v = MakeProbe("v");
+  killer->rt = &rt;
+  killer->victim = v->gameObject();
+  rt.Frame(kFrame);
+  // Pending Starts all run before the first Update of the frame; the victim
+  // then dies before its own Update.
+  EXPECT_THAT(CallLog(), ElementsAre("v.Awake", "v.OnEnable", "v.Start", "v.OnDisable", "v.OnDestroy"));
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowScaledTimeWithACap) {
+  MakeProbe("f");
+  CallLog().clear();
+  auto fixedCount = [] {
+    int n = 0;
+    for (auto& s : CallLog()) n += s == "f.FixedUpdate";
+    return n;
+  };
+  rt.Frame(0.1f);  // five steps of 0.02
+  EXPECT_EQ(fixedCount(), 5);
+  CallLog().clear();
+  rt.time().timeScale = 0.2f;
+  for (int i = 0; i < 10; ++i) rt.Frame(0.1f);  // 0.2 s of scaled time
+  EXPECT_EQ(fixedCount(), 10);
+  CallLog().clear();
+  rt.time().timeScale = 1;
+  rt.Frame(5.0f);  // a long hitch: clamped frame time, capped catch-up
+  EXPECT_LE(fixedCount(), rt.time().maxFixedStepsPerFrame);
+  EXPECT_FLOAT_EQ(rt.time().deltaTime, rt.time().maximumDeltaTime);
+}
+
+TEST_F(LifecycleTest, ShutdownSendsApplicationQuitThenDestroysEverything) {
+  MakeProbe("q");
+  rt.Frame(kFrame);
+  CallLog().clear();
+  rt.Shutdown();
+  EXPECT_THAT(CallLog(), ElementsAre("q.OnApplicationQuit", "q.OnDisable", "q.OnDestroy"));
+  rt.Shutdown();
+  EXPECT_EQ(CallLog().size(), 3u) << "Shutdown is idempotent";
+}
+
+}  // namespace
+}  // namespace engine::test

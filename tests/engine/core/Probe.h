@@ -1,0 +1,39 @@
+#pragma once
+// A behaviour that records every engine call it receives as "object.Call",
+// for lifecycle tests.
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+
+namespace engine::test {
+
+inline std::vector<std::string>& CallLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+
+class Probe : public Behaviour {
+  SAWDASH_COMPONENT(Probe)
+public:
+  int updates = 0;
+
+  void Awake() override { Record("Awake"); }
+  void OnEnable() override { Record("OnEnable"); }
+  void Start() override { Record("Start"); }
+  void Update() override {
+    ++updates;
+    Record("Update");
+  }
+  void LateUpdate() override { Record("LateUpdate"); }
+  void FixedUpdate() override { Record("FixedUpdate"); }
+  void OnDisable() override { Record("OnDisable"); }
+  void OnDestroy() override { Record("OnDestroy"); }
+  void OnApplicationQuit() override { Record("OnApplicationQuit"); }
+
+private:
+  void Record(const char* call) { CallLog().push_back(gameObject()->name() + "." + call); }
+};
+
+}  // namespace engine::test
