@@ -1,0 +1,64 @@
+#include "engine/core/Event.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace engine::test {
+namespace {
+
+class Listener : public Behaviour {
+  SAWDASH_COMPONENT(Listener)
+public:
+  int total = 0;
+  int other = 0;
+  void OnValue(int v) { total += v; }
+  void OnOther(int v) { other += v; }
+};
+
+TEST(EventTest, RemoveTakesOffExactlyThatHandler) {
+  Runtime rt;
+  auto* l = rt.CreateObject("l", nullptr)->AddComponent<Listener>();
+  Event<int> changed;
+  changed.Add(l, &Listener::OnValue);
+  changed.Add(l, &Listener::OnOther);
+  changed.Invoke(2);
+  EXPECT_TRUE(changed.Remove(l, &Listener::OnValue));
+  EXPECT_FALSE(changed.Remove(l, &Listener::OnValue));
+  changed.Invoke(3);
+  EXPECT_EQ(l->total, 2);
+  EXPECT_EQ(l->other, 5);
+}
+
+TEST(EventTest, DestroyedListenersAreSkipped) {
+  Runtime rt;
+  auto* dead = rt.CreateObject("dead", nullptr)->AddComponent<Listener>();
+  auto* live = rt.CreateObject("live", nullptr)->AddComponent<Listener>();
+  Event<int> e;
+  e.Add(dead, &Listener::OnValue);
+  e.Add(live, &Listener::OnValue);
+  rt.DestroyImmediate(dead->gameObject());
+  rt.Frame(0.02f);  // the dead object's memory is gone now
+  e.Invoke(4);
+  EXPECT_EQ(live->total, 4);
+}
+
+TEST(EventTest, HandlersMayAddAndRemoveDuringInvoke) {
+  Event<> e;
+  int calls = 0;
+  int token = 0;
+  e.Add(&token, [&] {
+    ++calls;
+    e.Add(&calls, [&] { calls += 10; });  // added now, runs from the next Invoke
+  });
+  e.Invoke();
+  EXPECT_EQ(calls, 1);
+  e.RemoveAll(&token);
+  e.Invoke();
+  EXPECT_EQ(calls, 11);
+}
+
+}  // namespace
+}  // namespace engine::test

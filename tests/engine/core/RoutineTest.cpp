@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace engine::test {
+namespace {
+
+constexpr float kFrame = 0.1f;
+
+class Runner : public Behaviour {
+  SAWDASH_COMPONENT(Runner)
+public:
+  std::vector<std::string> marks;
+  bool ready = false;
+
+  Routine Waits(float seconds) {
+    marks.push_back("begin");
+    co_await WaitForSeconds{seconds};
+    marks.push_back("scaled");
+  }
+  Routine WaitsReal(float seconds) {
+    co_await WaitForSecondsRealtime{seconds};
+    marks.push_back("real");
+  }
+  Routine Frames() {
+    co_await NextFrame{};
+    marks.push_back("frame1");
+    co_await EndOfFrame{};
+    marks.push_back("end1");
+    co_await NextFrame{};
+    marks.push_back("frame2");
+  }
+  Routine Child() {
+    co_await NextFrame{};
+    marks.push_back("child");
+  }
+  Routine Parent() {
+    co_await Child();
+    marks.push_back("parent");
+  }
+  Routine Gate() {
+    co_await WaitUntil{[this] { return ready; }};
+    marks.push_back("open");
+  }
+  Routine Throws() {
+    co_await NextFrame{};
+    throw std::runtime_error("boom");
+  }
+};
+
+class RoutineTest : public ::testing::Test {
+protected:
+  void SetUp() override { r = rt.CreateObject("runner", nullptr)->AddComponent<Runner>(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) rt.Frame(kFrame);
+  }
+  Runtime rt;
+  Runner* r = nullptr;
+};
+
+TEST_F(RoutineTest, ScaledWaitFollowsTimeScaleAndRealWaitIgnoresIt) {
+  rt.time().timeScale = 0.2f;
+  r->StartRoutine(r->Waits(0.5f));
+  r->StartRoutine(r->WaitsReal(0.5f));
+  EXPECT_EQ(r->marks, std::vector<std::string>{"begin"}) << "a routine runs at once to its first wait";
+  Frames(6);  // 0.6 s real = 0.12 s scaled
+  EXPECT_EQ(r->marks, (std::vector<std::string>{"begin", "real"}));
+  Frames(19);  // 2.5 s real = 0.5 s scaled
+  EXPECT_EQ(r->marks, (std::vector<std::string>{"begin", "real", "scaled"}));
+}
+
+TEST_F(RoutineTest, NextFrameAndEndOfFrame) {
+  r->StartRoutine(r->Frames());
+  EXPECT_TRUE(r->marks.empty());
+  rt.Frame(kFrame);
+  EXPECT_EQ(r->marks, (std::vector<std::string>{"frame1", "end1"}));
+  rt.Frame(kFrame);
+  EXPECT_EQ(r->marks, (std::vector<std::string>{"frame1", "end1", "frame2"}));
+}
+
+TEST_F(RoutineTest, AwaitedChildRunsBeforeParentResumes) {
+  r->StartRoutine(r->Parent());
+  Frames(1);
+  EXPECT_EQ(r->marks, (std::vector<std::string>{"child"}));
+  Frames(1);
+  EXPECT_EQ(r->marks, (std::vector<std::string>{"child", "parent"}));
+}
+
+TEST_F(RoutineTest, WaitUntilChecksEveryFrame) {
+  auto h = r->StartRoutine(r->Gate());
+  Frames(3);
+  EXPECT_TRUE(r->marks.empty());
+  EXPECT_TRUE(rt.IsRoutineRunning(h));
+  r->ready = true;
+  Frames(1);
+  EXPECT_EQ(r->marks, std::vector<std::string>{"open"});
+  EXPECT_FALSE(rt.IsRoutineRunning(h));
+}
+
+TEST_F(RoutineTest, DisablingOrDestroyingTheOwnerStopsItsRoutines) {
+  auto h = r->StartRoutine(r->Waits(0.3f));
+  r->SetEnabled(false);
+  EXPECT_FALSE(rt.IsRoutineRunning(h));
+  r->SetEnabled(true);
+  Frames(5);
+  EXPECT_EQ(r->marks, std::vector<std::string>{"begin"}) << "re-enabling does not resume a stopped routine";
+
+  r->marks.clear();
+  auto g = r->StartRoutine(r->Waits(0.3f));
+  rt.Destroy(r->gameObject());
+  Frames(5);
+  EXPECT_FALSE(rt.IsRoutineRunning(g));
+}
+
+TEST_F(RoutineTest, StopRoutineStopsOnlyThatOne) {
+  auto a = r->StartRoutine(r->Waits(0.2f));
+  auto b = r->StartRoutine(r->WaitsReal(0.2f));
+  r->StopRoutine(a);
+  Frames(3);
+  EXPECT_EQ(r->marks, (std::vector<std::string>{"begin", "real"}));
+  EXPECT_FALSE(rt.IsRoutineRunning(b));
+}
+
+TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutine) {
+  auto bad = r->StartRoutine(r->Throws());
+  r->StartRoutine(r->WaitsReal(0.15f));
+  Frames(3);
+  EXPECT_FALSE(rt.IsRoutineRunning(bad));
+  EXPECT_EQ(r->marks, std::vector<std::string>{"real"});
+}
+
+}  // namespace
+}  // namespace engine::test

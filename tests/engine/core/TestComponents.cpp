@@ -1,0 +1,5 @@
+#include "TestComponents.h"
+
+namespace engine::test {
+SAWDASH_REGISTER_COMPONENT(Sample);
+}
