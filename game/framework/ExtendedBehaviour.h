@@ -15,7 +15,7 @@ class GManager;
 class GameData;
 
 class ExtendedBehaviour : public engine::Behaviour {
-public:
+ public:
   /// GManager::instance; nullptr when the scene has none.
   GManager* GameManager() const;
   /// GameData::instance; nullptr when the scene has none.
@@ -48,7 +48,7 @@ public:
   /// Destroys the child objects of `node`, last first.
   static void DestroyChilds(engine::Transform* node, bool isEditor);
 
-protected:
+ protected:
   ExtendedBehaviour() = default;
 };
 

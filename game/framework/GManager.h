@@ -26,7 +26,7 @@ namespace Norvel {
 
 class GManager : public engine::Behaviour {
   SAWDASH_COMPONENT(GManager)
-public:
+ public:
   static constexpr const char* kGameStartedLog = "Game Started GManager";
   static constexpr const char* kLevelCompletedLog = "level completed GManager";
   static constexpr const char* kGameOverLog = "Game Over GManager";
@@ -76,10 +76,12 @@ public:
   void Next();
   /// Finish button and the arena's last target: opens the win panel, once per scene.
   void Finish();
-  /// The answer of the tracking-permission prompt (iOS): every answer starts analytics.
-  void OnTrackingAuthorization(engine::TrackingAuthorization outcome);
+  /// The answer of the tracking-permission prompt (iOS): each of the four
+  /// answers initialises the analytics SDK and does nothing else.
+  static void OnTrackingAuthorization(engine::TrackingAuthorization outcome);
 
-  /// The progression name for this load: "Level" or "BOSS FIGHT", then the number.
+  /// The progression name for this load: "Level" or "BOSS FIGHT", directly
+  /// followed by the stored level number (minus 1 for complete).
   std::string ProgressionName(engine::ProgressionStatus status) const;
 
   void Awake() override;
@@ -89,9 +91,10 @@ public:
   void Fields(engine::FieldVisitor& v) override;
   bool Call(std::string_view operation) override;
 
-private:
+ private:
   void SendProgression(engine::ProgressionStatus status);
   void WireButtons();
+  static void StartAnalytics();
 
   bool finished = false;
 };

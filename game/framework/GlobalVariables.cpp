@@ -1,0 +1,67 @@
+#include "game/framework/GlobalVariables.h"
+
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/Singleton.h"
+#include "engine/render/Material.h"
+
+SAWDASH_REGISTER_COMPONENT(GlobalVariables);
+
+engine::Ref<GlobalVariables> GlobalVariables::instance;
+
+void GlobalVariables::Awake() { engine::ClaimInstance(instance, this); }
+
+void GlobalVariables::Start() {
+  // A second holder has already removed itself and must not touch the shared materials.
+  if (instance.get() != this) return;
+  ApplyRoadChoice();
+}
+
+void GlobalVariables::ApplyRoadChoice() {
+  auto missing = [](const char* field) { engine::Log::Warningf("GlobalVariables: {} is not set", field); };
+  if (CPIChainsawMat)
+    CPIChainsawMat->SetColor(CPILightRoad ? CPIChainsawMatDarkColor : CPIChainsawMatNormalColor);
+  else
+    missing("CPIChainsawMat");
+  if (CPIRoadMat)
+    CPIRoadMat->SetMainTexture(CPILightRoad ? CPILightRoadTexture : CPIDarkRoadTexture);
+  else
+    missing("CPIRoadMat");
+  if (CPIRoad2Mat)
+    CPIRoad2Mat->SetMainTexture(CPILightRoad ? CPILightRoad2Texture : CPIDarkRoad2Texture);
+  else
+    missing("CPIRoad2Mat");
+}
+
+void GlobalVariables::Fields(engine::FieldVisitor& v) {
+  v("CPISideCamera", CPISideCamera);
+  v("CPIZoomedCam", CPIZoomedCam);
+  v("CPICinematicSliceCam", CPICinematicSliceCam);
+  v("CPINoUI", CPINoUI);
+  v("CPINoBlood", CPINoBlood);
+  v("CPINoEnemyGadgets", CPINoEnemyGadgets);
+  v("CPINoDelayedDestruction", CPINoDelayedDestruction);
+  v("CPINoChainsawHead", CPINoChainsawHead);
+  v("CPIStrongerEnemyKills", CPIStrongerEnemyKills);
+  v("CPISounds", CPISounds);
+  v("CPIStartIdleArcade", CPIStartIdleArcade);
+  v("CPIBoss", CPIBoss);
+  v("CPIEnvironment", CPIEnvironment);
+  v("CPILightRoad", CPILightRoad);
+  // The materials and textures are bound by name once content can name
+  // shared materials; the colours are plain values.
+  v("CPIChainsawMatNormalColor", CPIChainsawMatNormalColor);
+  v("CPIChainsawMatDarkColor", CPIChainsawMatDarkColor);
+  v("CPICustomMaxChainsawPickups", CPICustomMaxChainsawPickups);
+  v("CPICustomMaxChainsawPickupsAmount", CPICustomMaxChainsawPickupsAmount);
+  v("CPICustomMaxZScale", CPICustomMaxZScale);
+  v("CPICustomMaxZScaleAmount", CPICustomMaxZScaleAmount);
+  v("CPICustomStartLevel", CPICustomStartLevel);
+  v("CPICustomStartLevelAmount", CPICustomStartLevelAmount);
+  v("CPINoLevelBackground", CPINoLevelBackground);
+  v("checkCloseLayer", checkCloseLayer);
+  v("groundLayer", groundLayer);
+  v("levelsToChangeEnv", levelsToChangeEnv);
+  v("scoreMultiplier", scoreMultiplier);
+  v("joystick", joystick);
+}
