@@ -91,12 +91,13 @@ public:
     GameObject* go = nullptr;
     if (auto t = obj.find("template"); t != obj.end()) {
       go = BuildInstance(obj, *t, parent, path);
+      // An instance keeps the template's name unless the scene renames it.
+      if (go && obj.contains("name")) go->SetName(Str(obj, "name", path, go->name()));
     } else {
       go = Runtime::Current().CreateObject(Str(obj, "name", path, "GameObject"), parent, parent ? nullptr : scene_);
     }
     if (!go) return nullptr;
     created_.push_back(go);
-    if (obj.contains("name")) go->SetName(Str(obj, "name", path, go->name()));
     if (obj.contains("tag")) go->SetTag(Str(obj, "tag", path, go->tag()));
     if (auto l = obj.find("layer"); l != obj.end()) {
       if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() <= 31) go->SetLayer(l->get<int>());
