@@ -7,6 +7,10 @@
 
 namespace engine {
 
+Advertising::Advertising() : alive_(std::make_shared<bool>(true)) {}
+
+Advertising::~Advertising() { *alive_ = false; }
+
 void Advertising::Initialize() {
   if (initialized_) return;
   initialized_ = true;
@@ -54,10 +58,10 @@ void Advertising::ShowFullScreen(AdFormat format, RewardCallback onCompleted) {
   showing_ = true;
   // A backend that reports twice must not grant a reward twice.
   auto answered = std::make_shared<bool>(false);
-  Present(format, [this, format, answered, cb = std::move(onCompleted)](bool completed) {
+  Present(format, [this, alive = alive_, format, answered, cb = std::move(onCompleted)](bool completed) {
     if (*answered) return;
     *answered = true;
-    showing_ = false;
+    if (*alive) showing_ = false;
     if (cb) cb(format == AdFormat::RewardedVideo && completed);
   });
 }

@@ -15,6 +15,7 @@
 // The callback may come frames later, possibly after a scene load: capture
 // handles, not raw pointers.
 #include <functional>
+#include <memory>
 
 namespace engine {
 
@@ -22,10 +23,11 @@ enum class BannerPosition { Bottom, Top };
 enum class AdFormat { Banner, Interstitial, RewardedVideo };
 
 class Advertising {
-public:
+ public:
   using RewardCallback = std::function<void(bool earned)>;
 
-  virtual ~Advertising() = default;
+  Advertising();
+  virtual ~Advertising();
 
   /// Starts the SDK. Calling it again does nothing more.
   void Initialize();
@@ -45,7 +47,7 @@ public:
   /// True while a full-screen ad is on screen.
   bool IsShowingAd() const { return showing_; }
 
-protected:
+ protected:
   /// Called once, by the first Initialize().
   virtual void OnInitialize() {}
   virtual void OnBannerChanged(bool /*visible*/, BannerPosition) {}
@@ -54,13 +56,15 @@ protected:
   /// goes away (completed: watched to the end).
   virtual void Present(AdFormat format, std::function<void(bool completed)> closed) = 0;
 
-private:
+ private:
   void ShowFullScreen(AdFormat format, RewardCallback onCompleted);
 
   bool initialized_ = false;
   bool bannerShown_ = false;
   BannerPosition bannerPosition_ = BannerPosition::Bottom;
   bool showing_ = false;
+  // Read by a closing ad that may outlive this backend (a replaced backend).
+  std::shared_ptr<bool> alive_;
 };
 
 }  // namespace engine

@@ -22,6 +22,8 @@ void LocalAnalytics::RequestTrackingAuthorization(TrackingListener listener) {
 void LocalAnalytics::Deliver(const ProgressionEvent& event) {
   if (dataFolder_.empty()) return;
   const std::filesystem::path file = FilePath();
+  std::error_code ec;
+  std::filesystem::create_directories(dataFolder_, ec);  // a failure shows as the open failing
   // Opened per event: three events a level, and a file removed or made
   // unwritable meanwhile is picked up again on the next event.
   std::ofstream out(file, std::ios::app | std::ios::binary);
