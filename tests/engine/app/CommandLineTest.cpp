@@ -1,0 +1,77 @@
+#include "engine/app/CommandLine.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace engine::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(CommandLineTest, DefaultsWithNoArguments) {
+  auto parsed = ParseCommandLine(std::vector<std::string>{});
+  EXPECT_TRUE(parsed.error.empty());
+  EXPECT_FALSE(parsed.options.headless);
+  EXPECT_EQ(parsed.options.frames, 0);
+  EXPECT_FLOAT_EQ(parsed.options.fps, 60);
+  EXPECT_EQ(parsed.options.seed, 1u);
+  EXPECT_EQ(parsed.options.width, 720);
+  EXPECT_EQ(parsed.options.height, 1280);
+}
+
+TEST(CommandLineTest, FlagsAndValuesInBothSpellings) {
+  auto parsed = ParseCommandLine(std::vector<std::string>{"--headless", "--frames", "120", "--fps=30", "--seed",
+                                                          "42", "--data-dir=/tmp/sd", "--autoplay", "--levels", "3"});
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  const auto& o = parsed.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_FLOAT_EQ(o.fps, 30);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.levels, 3);
+  EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/sd"));
+}
+
+TEST(CommandLineTest, BadInputIsAnErrorNamingTheOption) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* fragment;
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--frames"}, "--frames: expected N"},
+      {{"--frames", "ten"}, "--frames: expected a number"},
+      {{"--frames", "-5"}, "--frames: expected a number"},
+      {{"--fps", "60fps"}, "--fps: expected a number"},
+      {{"--fps", "0"}, "--fps: expected a number"},
+      {{"--seed", "x1"}, "--seed: expected a whole number"},
+      {{"--headless=yes"}, "--headless: takes no value"},
+      {{"--data-dir="}, "--data-dir: expected a folder"},
+      {{"headless"}, "unknown option 'headless'"},
+  };
+  for (const auto& c : cases) {
+    auto parsed = ParseCommandLine(c.args);
+    EXPECT_THAT(parsed.error, HasSubstr(c.fragment)) << c.args[0];
+  }
+}
+
+TEST(CommandLineTest, UsageListsEveryOption) {
+  const std::string usage = UsageText();
+  for (const char* name : {"--headless", "--frames", "--fps", "--seed", "--data-dir", "--dump-prefs", "--check-content",
+                           "--autoplay", "--screenshot"})
+    EXPECT_THAT(usage, HasSubstr(name));
+}
+
+TEST(CommandLineTest, DataDirFollowsXdgThenHome) {
+  const char* savedXdg = std::getenv("XDG_DATA_HOME");
+  std::string keep = savedXdg ? savedXdg : "";
+  setenv("XDG_DATA_HOME", "/srv/data", 1);
+  EXPECT_EQ(DefaultDataDir(), std::filesystem::path("/srv/data/sawdash"));
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(DefaultDataDir(), std::filesystem::path("/home/player/.local/share/sawdash"));
+  if (savedXdg) setenv("XDG_DATA_HOME", keep.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace engine::test

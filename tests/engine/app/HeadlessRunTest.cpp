@@ -1,0 +1,71 @@
+// Runs the real executable headless, as `make play` does without a display.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace engine::test {
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string output;
+};
+
+RunResult RunGame(const std::string& args) {
+  const char* bin = std::getenv("SAWDASH_BIN");
+  if (!bin) return {};
+  std::string cmd = std::string(bin) + "/sawdash " + args + " 2>&1";
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+  int rc = pclose(p);
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return r;
+}
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!std::getenv("SAWDASH_BIN")) GTEST_SKIP() << "SAWDASH_BIN is not set (run through CTest)";
+    dir_ = std::filesystem::temp_directory_path() / "sawdash-headless-run";
+    std::filesystem::remove_all(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string DataDir() const { return "--data-dir " + dir_.string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(HeadlessRunTest, RunsTheGivenFramesAndExitsCleanly) {
+  auto r = RunGame("--headless --frames 90 " + DataDir());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_THAT(r.output, ::testing::HasSubstr("after 90 frames"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "prefs.db"));
+}
+
+TEST_F(HeadlessRunTest, UnknownOptionPrintsUsageAndExitsWithTwo) {
+  auto r = RunGame("--no-such-thing");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.output, ::testing::HasSubstr("usage: sawdash"));
+}
+
+TEST_F(HeadlessRunTest, ShippedContentPassesTheValidator) {
+  auto r = RunGame("--check-content");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_THAT(r.output, ::testing::HasSubstr("0 problem(s)"));
+}
+
+TEST_F(HeadlessRunTest, DumpPrefsOnAFreshFolder) {
+  auto r = RunGame("--dump-prefs " + DataDir());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.output, ::testing::HasSubstr("no stored values yet"));
+}
+
+}  // namespace
+}  // namespace engine::test
