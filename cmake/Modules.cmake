@@ -63,6 +63,6 @@ function(sawdash_tests name)
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${SAWDASH_ROOT}
-    PROPERTIES ENVIRONMENT "SAWDASH_ROOT=${SAWDASH_ROOT};SAWDASH_BIN=${CMAKE_BINARY_DIR}/bin"
+    PROPERTIES ENVIRONMENT "SAWDASH_ROOT=${SAWDASH_ROOT}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

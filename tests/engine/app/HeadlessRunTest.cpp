@@ -16,10 +16,14 @@ struct RunResult {
   std::string output;
 };
 
+// Test binaries and the game are built into the same bin/ folder.
+std::filesystem::path GameBinary() {
+  if (const char* bin = std::getenv("SAWDASH_BIN"); bin && *bin) return std::filesystem::path(bin) / "sawdash";
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sawdash";
+}
+
 RunResult RunGame(const std::string& args) {
-  const char* bin = std::getenv("SAWDASH_BIN");
-  if (!bin) return {};
-  std::string cmd = std::string(bin) + "/sawdash " + args + " 2>&1";
+  std::string cmd = GameBinary().string() + " " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -33,7 +37,7 @@ RunResult RunGame(const std::string& args) {
 class HeadlessRunTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!std::getenv("SAWDASH_BIN")) GTEST_SKIP() << "SAWDASH_BIN is not set (run through CTest)";
+    ASSERT_TRUE(std::filesystem::exists(GameBinary())) << GameBinary();
     dir_ = std::filesystem::temp_directory_path() / "sawdash-headless-run";
     std::filesystem::remove_all(dir_);
   }
