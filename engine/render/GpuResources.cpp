@@ -178,7 +178,7 @@ GpuMesh* GpuResources::MeshFor(const std::shared_ptr<MeshData>& mesh, uint64_t r
   if (it != meshes_.end()) {
     MeshEntry& e = it->second;
     if (e.data.lock() == mesh) {
-      if (e.revision != revision) {
+      if (revision > e.revision) {
         e.gpu->Update(*mesh);
         e.revision = revision;
       }

@@ -42,7 +42,7 @@ class GpuResources {
   ShaderProgram& sky() { return *sky_; }
   ShaderProgram& unlit() { return *unlit_; }
 
-  /// The uploaded copy of `mesh`; re-uploaded when `revision` differs from the last upload.
+  /// The uploaded copy of `mesh`; re-uploaded when `revision` is newer than the last upload's.
   GpuMesh* MeshFor(const std::shared_ptr<MeshData>& mesh, uint64_t revision = 0);
   /// Forgets meshes whose data is gone.
   void PurgeMeshes();

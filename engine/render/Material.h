@@ -6,6 +6,7 @@
 //
 // A material used as the sky draws a vertical gradient: `color` at the zenith,
 // `horizonColor` at the horizon and `groundColor` below it.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ class Material {
   std::shared_ptr<Material> Clone(std::string name = {}) const;
 
   const std::string& name() const { return name_; }
+  /// Unique for the process; names private copies in fields ("@<id>").
+  uint64_t id() const { return id_; }
   void SetName(std::string n) { name_ = std::move(n); }
 
   const Color& color() const { return color_; }
@@ -49,7 +52,10 @@ class Material {
   bool IsBlended() const { return transparent_ || color_.w < 0.999f; }
 
  private:
-  Material() = default;
+  Material();
+  Material(const Material& other);
+  Material& operator=(const Material&) = delete;
+  uint64_t id_ = 0;
   std::string name_;
   Color color_{1.0f};
   std::shared_ptr<Texture> mainTexture_;
