@@ -50,11 +50,11 @@ int DumpPrefs(const AppOptions& options) {
   KeyValueStore store;
   const auto file = StoreFile(DataDirOf(options));
   if (!std::filesystem::exists(file)) {
-    std::printf("%s: no stored values yet\n", file.string().c_str());
+    std::fprintf(stderr, "%s: no stored values yet\n", file.string().c_str());
     return 0;
   }
   if (!store.Open(file)) return 1;
-  for (const auto& e : store.Entries()) std::printf("%s (%s) = %s\n", e.key.c_str(), e.type.c_str(), e.value.c_str());
+  for (const auto& e : store.Entries()) std::printf("%s=%s\n", e.key.c_str(), e.value.c_str());
   return 0;
 }
 

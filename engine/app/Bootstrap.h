@@ -16,7 +16,7 @@ bool StartUp(Runtime& rt, const AppOptions& options);
 std::filesystem::path StoreFile(const std::filesystem::path& dataDir);
 /// Validates every content file; prints one line per problem. Exit status.
 int CheckContent(const AppOptions& options);
-/// Prints the stored values of the data folder, one "KEY (type) = value" line each. Exit status.
+/// Prints the stored values of the data folder, one "KEY=VALUE" line each, sorted by key. Exit status.
 int DumpPrefs(const AppOptions& options);
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/services/KeyValueStore.h"
+
 namespace engine::test {
 namespace {
 
@@ -65,10 +67,23 @@ TEST_F(HeadlessRunTest, ShippedContentPassesTheValidator) {
   EXPECT_THAT(r.output, ::testing::HasSubstr("0 problem(s)"));
 }
 
+TEST_F(HeadlessRunTest, DumpPrefsPrintsSortedKeyValueLines) {
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(dir_ / "prefs.db"));
+    store.SetInt("VIRTUALLEVEL", 4);
+    store.SetString("LASTTIME", "2026-12-23");
+    store.SetFloat("COINMULT", 1.5f);
+  }
+  auto r = RunGame("--dump-prefs " + DataDir());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "COINMULT=1.5\nLASTTIME=2026-12-23\nVIRTUALLEVEL=4\n");
+}
+
 TEST_F(HeadlessRunTest, DumpPrefsOnAFreshFolder) {
   auto r = RunGame("--dump-prefs " + DataDir());
   EXPECT_EQ(r.status, 0);
-  EXPECT_THAT(r.output, ::testing::HasSubstr("no stored values yet"));
+  EXPECT_THAT(r.output, ::testing::HasSubstr("no stored values yet"));  // on stderr, so KEY=VALUE output stays clean
 }
 
 }  // namespace

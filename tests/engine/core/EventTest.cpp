@@ -45,6 +45,21 @@ TEST(EventTest, DestroyedListenersAreSkipped) {
   EXPECT_EQ(live->total, 4);
 }
 
+TEST(EventTest, HandlersRunInSubscriptionOrderAndARemovedOneIsSkippedAtOnce) {
+  Event<> e;
+  std::vector<int> order;
+  int a = 0, b = 0, c = 0;
+  e.Add(&a, [&] {
+    order.push_back(1);
+    e.RemoveAll(&b);  // removed during the raise: b must not run this time
+  });
+  e.Add(&b, [&] { order.push_back(2); });
+  e.Add(&c, [&] { order.push_back(3); });
+  e.Invoke();
+  EXPECT_EQ(order, (std::vector<int>{1, 3}));
+  EXPECT_EQ(e.Count(), 2u);
+}
+
 TEST(EventTest, HandlersMayAddAndRemoveDuringInvoke) {
   Event<> e;
   int calls = 0;

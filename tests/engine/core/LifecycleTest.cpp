@@ -149,6 +149,26 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTimeWithACap) {
   EXPECT_FLOAT_EQ(rt.time().deltaTime, rt.time().maximumDeltaTime);
 }
 
+TEST_F(LifecycleTest, SceneLoadDisablesAndDestroysTheOldSceneAtEndOfFrame) {
+  rt.SetBuildList({"Level"});
+  int loads = 0;
+  rt.SetSceneLoader([&](int, Scene&) {
+    auto* go = rt.CreateObject("s" + std::to_string(++loads), nullptr);
+    go->AddComponent<Probe>();
+    return true;
+  });
+  ASSERT_TRUE(rt.LoadSceneImmediate(0));
+  rt.Frame(kFrame);
+  CallLog().clear();
+  rt.LoadScene(0);
+  rt.Frame(kFrame);
+  EXPECT_THAT(CallLog(), ElementsAre("s1.Update", "s1.LateUpdate", "s1.FixedUpdate", "s1.OnDisable", "s1.OnDestroy",
+                                     "s2.Awake", "s2.OnEnable"));
+  CallLog().clear();
+  rt.Frame(kFrame);
+  EXPECT_THAT(CallLog(), ElementsAre("s2.Start", "s2.Update", "s2.LateUpdate", "s2.FixedUpdate"));
+}
+
 TEST_F(LifecycleTest, ShutdownSendsApplicationQuitThenDestroysEverything) {
   MakeProbe("q");
   rt.Frame(kFrame);
