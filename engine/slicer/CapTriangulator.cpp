@@ -24,22 +24,22 @@ bool InTriangle(double ax, double ay, double bx, double by, double cx, double cy
 
 }  // namespace
 
-double CapTriangulator::SignedArea2(std::span<const Vec2> points, const std::vector<uint32_t>& loop) {
+double CapTriangulator::SignedArea2(std::span<const glm::dvec2> points, const std::vector<uint32_t>& loop) {
   double a = 0;
   const size_t n = loop.size();
   for (size_t i = 0; i < n; ++i) {
-    const Vec2& p = points[loop[i]];
-    const Vec2& q = points[loop[(i + 1) % n]];
-    a += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    const glm::dvec2& p = points[loop[i]];
+    const glm::dvec2& q = points[loop[(i + 1) % n]];
+    a += p.x * q.y - q.x * p.y;
   }
   return a;
 }
 
-int32_t CapTriangulator::AddLoop(std::span<const Vec2> points, const std::vector<uint32_t>& loop) {
+int32_t CapTriangulator::AddLoop(std::span<const glm::dvec2> points, const std::vector<uint32_t>& loop) {
   const int32_t first = static_cast<int32_t>(nodes_.size());
   const int32_t n = static_cast<int32_t>(loop.size());
   for (int32_t i = 0; i < n; ++i) {
-    const Vec2& p = points[loop[static_cast<size_t>(i)]];
+    const glm::dvec2& p = points[loop[static_cast<size_t>(i)]];
     nodes_.push_back(Node{loop[static_cast<size_t>(i)], p.x, p.y, first + (i + n - 1) % n, first + (i + 1) % n});
   }
   return first;
@@ -160,7 +160,28 @@ int32_t CapTriangulator::Split(int32_t a, int32_t b) {
   return b2;
 }
 
-void CapTriangulator::BridgeHole(int32_t hole, int32_t outer) {
+bool CapTriangulator::BridgeHole(int32_t hole, int32_t outer) {
+  // A hole that touches the outline at a point is spliced in there: the ring
+  // then passes that point twice, with no bridge edge.
+  int32_t h = hole;
+  do {
+    const Node& hn = nodes_[static_cast<size_t>(h)];
+    int32_t o = outer;
+    do {
+      const Node& on = nodes_[static_cast<size_t>(o)];
+      if (on.point == hn.point || (on.x == hn.x && on.y == hn.y)) {
+        const int32_t onext = on.next, hnext = hn.next;
+        nodes_[static_cast<size_t>(o)].next = hnext;
+        nodes_[static_cast<size_t>(hnext)].prev = o;
+        nodes_[static_cast<size_t>(h)].next = onext;
+        nodes_[static_cast<size_t>(onext)].prev = h;
+        return true;
+      }
+      o = on.next;
+    } while (o != outer);
+    h = hn.next;
+  } while (h != hole);
+
   int32_t m = hole;
   int32_t p = hole;
   do {
@@ -170,8 +191,9 @@ void CapTriangulator::BridgeHole(int32_t hole, int32_t outer) {
     p = n.next;
   } while (p != hole);
   const int32_t bridge = FindBridge(m, outer);
-  if (bridge < 0) return;
+  if (bridge < 0) return false;
   Split(bridge, m);
+  return true;
 }
 
 bool CapTriangulator::IsEar(int32_t bi) const {
@@ -243,7 +265,7 @@ void CapTriangulator::ClipEars(int32_t start, bool mirrored, std::vector<uint32_
   emitAndRemove(ear);
 }
 
-void CapTriangulator::Triangulate(std::span<const Vec2> points, const std::vector<std::vector<uint32_t>>& loops,
+void CapTriangulator::Triangulate(std::span<const glm::dvec2> points, std::span<const std::vector<uint32_t>> loops,
                                   std::vector<uint32_t>& out) {
   nodes_.clear();
   outers_.clear();
@@ -293,9 +315,7 @@ void CapTriangulator::Triangulate(std::span<const Vec2> points, const std::vecto
     // Rightmost first: a hole's bridge to the right then never crosses an unbridged hole.
     std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
     for (auto& [x, h] : order) {
-      const size_t before = nodes_.size();
-      BridgeHole(h, outers_[o]);
-      if (nodes_.size() == before) orphans.push_back(h);
+      if (!BridgeHole(h, outers_[o])) orphans.push_back(h);
     }
     ClipEars(outers_[o], false, out);
   }

@@ -18,11 +18,11 @@ public:
   /// Outlines run counter-clockwise, holes clockwise; the triangles come out counter-clockwise.
   /// A hole that lies in no outline, or an inverted outline, is still filled (its triangles
   /// follow its own direction) so that the result stays closed.
-  void Triangulate(std::span<const Vec2> points, const std::vector<std::vector<uint32_t>>& loops,
+  void Triangulate(std::span<const glm::dvec2> points, std::span<const std::vector<uint32_t>> loops,
                    std::vector<uint32_t>& out);
 
   /// Twice the signed area of a loop (positive when counter-clockwise).
-  static double SignedArea2(std::span<const Vec2> points, const std::vector<uint32_t>& loop);
+  static double SignedArea2(std::span<const glm::dvec2> points, const std::vector<uint32_t>& loop);
 
 private:
   struct Node {
@@ -30,8 +30,8 @@ private:
     double x, y;
     int32_t prev, next;
   };
-  int32_t AddLoop(std::span<const Vec2> points, const std::vector<uint32_t>& loop);
-  void BridgeHole(int32_t hole, int32_t outer);
+  int32_t AddLoop(std::span<const glm::dvec2> points, const std::vector<uint32_t>& loop);
+  bool BridgeHole(int32_t hole, int32_t outer);
   int32_t FindBridge(int32_t holeNode, int32_t outer) const;
   void ClipEars(int32_t start, bool mirrored, std::vector<uint32_t>& out);
   bool IsEar(int32_t b) const;
