@@ -24,12 +24,14 @@ Mat4 LocalTrs(const Transform& t) {
 // The chain from the canvas down to `t` (excluded canvas), outermost first.
 struct Chain {
   const Canvas* canvas = nullptr;
-  std::vector<const Transform*> nodes;
+  std::vector<Transform*> nodes;
 };
 
-Chain ChainTo(const Transform* t) {
+// The layout brings positions in line with anchors as it walks, so the chain
+// holds mutable nodes even for const queries.
+Chain ChainTo(const Transform* element) {
   Chain c;
-  for (const Transform* p = t; p; p = p->parent()) {
+  for (Transform* p = const_cast<Transform*>(element); p; p = p->parent()) {
     if (const Canvas* cv = p->gameObject()->GetComponent<Canvas>()) {
       c.canvas = cv;
       break;
@@ -42,17 +44,39 @@ Chain ChainTo(const Transform* t) {
 
 }  // namespace
 
-void RectTransform::Place(const Transform& t, const RectTransform* rt, const Rect& parentRect,
-                          Mat4& localMatrix, Rect& rect) {
+void RectTransform::Place(Transform& t, RectTransform* rt, const Rect& parentRect, Mat4& localMatrix,
+                          Rect& rect) {
   if (!rt) {
     localMatrix = LocalTrs(t);
     rect = parentRect;
     return;
   }
+  rt->SyncAnchor(parentRect);
   const Vec2 size = (rt->anchorMax - rt->anchorMin) * parentRect.size + rt->sizeDelta;
-  const Vec2 anchor = parentRect.PointAt(glm::mix(rt->anchorMin, rt->anchorMax, rt->pivot));
-  localMatrix = glm::translate(Mat4(1.0f), Vec3(anchor, 0.0f)) * LocalTrs(t);
+  localMatrix = LocalTrs(t);
   rect = Rect{-rt->pivot * size, size};
+}
+
+void RectTransform::SyncAnchor(const Rect& parentRect) {
+  const Vec2 anchor = parentRect.PointAt(glm::mix(anchorMin, anchorMax, pivot));
+  if (anchor == appliedAnchor_) return;
+  Transform* t = transform();
+  const Vec3 p = t->localPosition();
+  t->SetLocalPosition(Vec3(Vec2(p) + anchor - appliedAnchor_, p.z));
+  appliedAnchor_ = anchor;
+}
+
+void RectTransform::Refresh() { SyncAnchor(RectOf(transform()->parent())); }
+
+Vec2 RectTransform::anchoredPosition() {
+  SyncAnchor(RectOf(transform()->parent()));
+  return Vec2(transform()->localPosition()) - appliedAnchor_;
+}
+
+void RectTransform::SetAnchoredPosition(Vec2 position) {
+  SyncAnchor(RectOf(transform()->parent()));
+  const Vec3 p = transform()->localPosition();
+  transform()->SetLocalPosition(Vec3(position + appliedAnchor_, p.z));
 }
 
 Rect RectTransform::rect() const { return RectOf(transform()); }
@@ -61,7 +85,7 @@ Rect RectTransform::RectOf(const Transform* element) {
   const Chain chain = ChainTo(element);
   Rect r = chain.canvas ? chain.canvas->rect() : Rect{};
   Mat4 m;
-  for (const Transform* n : chain.nodes) Place(*n, n->gameObject()->GetComponent<RectTransform>(), r, m, r);
+  for (Transform* n : chain.nodes) Place(*n, n->gameObject()->GetComponent<RectTransform>(), r, m, r);
   return r;
 }
 
@@ -69,7 +93,7 @@ Mat4 RectTransform::LocalToCanvas(const Transform* element) {
   const Chain chain = ChainTo(element);
   Rect r = chain.canvas ? chain.canvas->rect() : Rect{};
   Mat4 total(1.0f), m;
-  for (const Transform* n : chain.nodes) {
+  for (Transform* n : chain.nodes) {
     Place(*n, n->gameObject()->GetComponent<RectTransform>(), r, m, r);
     total *= m;
   }
@@ -86,9 +110,13 @@ void RectTransform::Stretch() {
   anchorMin = Vec2(0.0f);
   anchorMax = Vec2(1.0f);
   sizeDelta = Vec2(0.0f);
+  Refresh();
 }
 
-void RectTransform::Anchor(Vec2 point) { anchorMin = anchorMax = pivot = point; }
+void RectTransform::Anchor(Vec2 point) {
+  anchorMin = anchorMax = pivot = point;
+  Refresh();
+}
 
 bool RectTransform::CanvasToLocal(const Mat4& m, Vec2 canvasPoint, Vec2& local) {
   // The 2×2 part of the matrix maps local x/y onto the canvas plane.
@@ -107,6 +135,7 @@ void RectTransform::Fields(FieldVisitor& v) {
   v("anchorMax", anchorMax);
   v("pivot", pivot);
   v("sizeDelta", sizeDelta);
+  v("anchorOffset", appliedAnchor_);
 }
 
 }  // namespace engine::ui

@@ -14,10 +14,17 @@
 namespace engine::ui {
 
 UiSystem::UiSystem(Runtime& rt) : rt_(rt) {
+  // Before any behaviour reads positions this frame, anchored elements follow a resized screen.
+  syncHook_ = rt_.AddHook(FramePhase::Input, -100, [this] {
+    if (!canvases_.empty()) Layout();
+  });
   hook_ = rt_.AddHook(FramePhase::Render, 100, [this] { Render(); });
 }
 
-UiSystem::~UiSystem() { rt_.RemoveHook(hook_); }
+UiSystem::~UiSystem() {
+  rt_.RemoveHook(syncHook_);
+  rt_.RemoveHook(hook_);
+}
 
 UiSystem& UiSystem::Current() { return Runtime::Current().System<UiSystem>(); }
 
@@ -57,12 +64,12 @@ void UiSystem::Walk(GameObject* go, const Canvas* canvas, const Mat4& parentMatr
   UiElement e;
   e.object = go;
   e.canvas = canvas;
-  const RectTransform* rt = nullptr;
+  RectTransform* rt = nullptr;
   // One pass over the components finds every part the interface cares about.
   for (auto& comp : go->components()) {
     if (!comp->IsAlive()) continue;
     Component* c = comp.get();
-    if (!rt) rt = dynamic_cast<const RectTransform*>(c);
+    if (!rt) rt = dynamic_cast<RectTransform*>(c);
     if (!e.graphic) e.graphic = dynamic_cast<Graphic*>(c);
     if (!e.selectable) e.selectable = dynamic_cast<Selectable*>(c);
     if (auto* g = dynamic_cast<const CanvasGroup*>(c)) {
@@ -99,6 +106,9 @@ const UiMeshBuilder& UiSystem::BuildMesh() {
 void UiSystem::Render() {
   if (canvases_.empty()) return;
   BuildMesh();
+  const auto& verts = mesh_.vertices();
+  for (const UiDrawCommand& cmd : mesh_.commands())
+    Renderer2D::Submit(cmd.texture, verts.data() + cmd.first, cmd.count);
 }
 
 }  // namespace engine::ui

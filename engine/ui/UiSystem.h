@@ -61,6 +61,7 @@ class UiSystem {
 
   Runtime& rt_;
   int hook_ = 0;
+  int syncHook_ = 0;
   std::vector<Canvas*> canvases_;
   std::vector<UiElement> elements_;
   UiMeshBuilder mesh_;

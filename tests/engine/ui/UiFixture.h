@@ -29,7 +29,7 @@ class UiFixture : public ::testing::Test {
   /// Canvas point → screen pixel on the 1080×1920 screen.
   static Vec2 Px(Vec2 canvasPoint) { return Vec2(540.0f + canvasPoint.x, 960.0f - canvasPoint.y); }
 
-  Runtime rt;
+  Runtime rt_;
   Canvas* canvas = nullptr;
 };
 

@@ -1,0 +1,129 @@
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+
+#include "engine/render/Texture.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace engine::ui::test {
+
+class SliderTest : public UiFixture {
+ protected:
+  SliderTest() {
+    GameObject* go = Element("Slider", {0, 0}, {400, 40});
+    go->AddComponent<Image>();
+    GameObject* fill = Element("Fill", {0, 0}, {0, 0}, go->transform());
+    fill->AddComponent<Image>();
+    GameObject* handle = Element("Handle", {0, 0}, {40, 60}, go->transform());
+    handle->AddComponent<Image>();
+    slider = go->AddComponent<Slider>();
+    slider->fillRect = fill->GetComponent<RectTransform>();
+    slider->handleRect = handle->GetComponent<RectTransform>();
+    slider->onValueChanged.Add(this, [this](float v) { changes.push_back(v); });
+  }
+  Rect FillRect() { return RectTransform::RectOf(slider->fillRect->transform()); }
+  Vec2 HandleAt() { return Vec2(slider->handleRect->transform()->position()); }
+
+  Slider* slider = nullptr;
+  std::vector<float> changes;
+};
+
+TEST_F(SliderTest, ValueIsClampedAndMovesTheFillAndTheHandle) {
+  struct Case {
+    float set, value, fillWidth, handleX;
+  } cases[] = {{0.25f, 0.25f, 100, -100}, {1.5f, 1, 400, 200}, {-1, 0, 0, -200}, {NAN, 0, 0, -200}, {0.5f, 0.5f, 200, 0}};
+  for (const Case& c : cases) {
+    slider->SetValue(c.set);
+    EXPECT_FLOAT_EQ(slider->value(), c.value);
+    EXPECT_NEAR(FillRect().size.x, c.fillWidth, 1e-3f);
+    EXPECT_NEAR(HandleAt().x, c.handleX, 1e-3f);
+  }
+  EXPECT_EQ(changes, (std::vector<float>{0.25f, 1, 0, 0.5f}));  // no event when the value stays
+}
+
+TEST_F(SliderTest, ReversedAndVerticalDirections) {
+  slider->direction = SliderDirection::RightToLeft;
+  slider->SetValue(0.25f);
+  // The fill now runs from the right edge (x = 200) inwards.
+  EXPECT_NEAR(slider->fillRect->transform()->position().x + FillRect().max().x, 200.0f, 1e-3f);
+  EXPECT_NEAR(FillRect().size.x, 100.0f, 1e-3f);
+  slider->direction = SliderDirection::BottomToTop;
+  slider->SetValue(0.5f);
+  EXPECT_NEAR(FillRect().size.y, 20.0f, 1e-3f);
+  EXPECT_NEAR(FillRect().size.x, 400.0f, 1e-3f);
+}
+
+TEST_F(SliderTest, DraggingSetsTheValueWhenInteractable) {
+  auto& events = EventSystem::Current();
+  events.PointerDown(Px({-100, 0}));
+  EXPECT_NEAR(slider->value(), 0.25f, 1e-4f);
+  events.PointerMove(Px({100, 300}));  // off the bar vertically still follows along x
+  EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
+  events.PointerMove(Px({900, 0}));
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+  events.PointerUp(Px({900, 0}));
+  events.PointerMove(Px({-200, 0}));
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+
+  slider->SetInteractable(false);
+  events.PointerDown(Px({-150, 0}));
+  events.PointerMove(Px({-150, 0}));
+  events.PointerUp(Px({-150, 0}));
+  EXPECT_FLOAT_EQ(slider->value(), 1.0f);
+  slider->SetValue(0.3f);  // code still sets a bar that the player cannot drag
+  EXPECT_FLOAT_EQ(slider->value(), 0.3f);
+}
+
+class ImageTest : public UiFixture {};
+
+TEST_F(ImageTest, EnabledFlagSwitchesDrawingOnly) {
+  GameObject* go = Element("Joystick", {0, 0}, {200, 200});
+  auto* img = go->AddComponent<Image>();
+  Element("Handle", {0, 0}, {50, 50}, go->transform())->AddComponent<Image>();
+  auto& ui = UiSystem::Current();
+  EXPECT_EQ(ui.BuildMesh().vertices().size(), 12u);
+  img->SetEnabled(false);
+  EXPECT_EQ(ui.BuildMesh().vertices().size(), 6u);
+  EXPECT_TRUE(go->activeInHierarchy());
+  img->SetEnabled(true);
+  EXPECT_EQ(ui.BuildMesh().vertices().size(), 12u);
+}
+
+TEST_F(ImageTest, ColourAlphaAndGroupsFade) {
+  GameObject* go = Element("Panel", {0, 0}, {200, 200});
+  auto* img = go->AddComponent<Image>();
+  img->color = Color(1, 0, 0, 0.5f);
+  auto& ui = UiSystem::Current();
+  EXPECT_FLOAT_EQ(ui.BuildMesh().vertices()[0].color.w, 0.5f);
+  go->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  EXPECT_FLOAT_EQ(ui.BuildMesh().vertices()[0].color.w, 0.25f);
+  img->SetAlpha(0);
+  EXPECT_TRUE(ui.BuildMesh().vertices().empty());
+}
+
+TEST_F(ImageTest, SpritesByNameAndPreservedAspect) {
+  auto tex = Texture::Solid(10, 20, 30, 255);
+  std::vector<uint8_t> px(40 * 20 * 4, 255);
+  auto wide = Sprite::Create("TestWide", Texture::Create(40, 20, px.data()));
+  GameObject* go = Element("Pic", {0, 0}, {200, 200});
+  auto* img = go->AddComponent<Image>();
+  img->SetSprite("TestWide");
+  EXPECT_EQ(img->sprite(), wide);
+  img->preserveAspect = true;
+  auto& ui = UiSystem::Current();
+  const auto& v = ui.BuildMesh().vertices();
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_NEAR(v[1].pos.x - v[0].pos.x, 200, 1e-3f);  // 2:1 inside a square: full width, half height
+  EXPECT_NEAR(v[2].pos.y - v[1].pos.y, 100, 1e-3f);
+  EXPECT_EQ(ui.mesh().commands()[0].texture, wide->texture());
+  img->SetSprite("NoSuchSprite");
+  EXPECT_EQ(img->sprite(), nullptr);
+  EXPECT_EQ(ui.BuildMesh().commands()[0].texture, nullptr);
+  ASSERT_TRUE(Sprite::Find("Coin"));
+  ASSERT_TRUE(Sprite::Find("Circle"));
+}
+
+}  // namespace engine::ui::test
