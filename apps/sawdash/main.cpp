@@ -31,7 +31,12 @@ int main(int argc, char** argv) {
     if (!engine::StartUp(rt, options)) return 1;
     int status = 0;
 #ifdef SAWDASH_HAS_WINDOW
-    status = options.headless ? engine::RunHeadless(rt, options) : engine::RunWindowed(rt, options);
+    if (!options.headless)
+      status = engine::RunWindowed(rt, options);
+    else if (!options.screenshotPath.empty())
+      status = engine::RunScreenshot(rt, options);
+    else
+      status = engine::RunHeadless(rt, options);
 #else
     if (!options.headless) engine::Log::Warning("this build has no window yet; running headless");
     status = engine::RunHeadless(rt, options);

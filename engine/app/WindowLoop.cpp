@@ -1,0 +1,187 @@
+#include "engine/app/WindowLoop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+
+#include "engine/app/HeadlessLoop.h"
+#include "engine/app/Window.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/render/Screenshot.h"
+#if __has_include("engine/input/InputSystem.h")
+#include "engine/input/InputSystem.h"
+#define SAWDASH_HAS_INPUT 1
+#endif
+
+namespace engine {
+namespace {
+// Pause is reported once per change: minimising also loses focus, and
+// phones send both "will enter background" and "did enter background".
+struct Lifecycle {
+  bool paused = false;
+};
+
+Lifecycle& LifecycleOf(Runtime& rt) {
+  struct Holder {
+    explicit Holder(Runtime&) {}
+    Lifecycle state;
+  };
+  return rt.System<Holder>().state;
+}
+
+void SetPaused(Runtime& rt, bool paused) {
+  Lifecycle& l = LifecycleOf(rt);
+  if (l.paused == paused) return;
+  l.paused = paused;
+  rt.NotifyPause(paused);
+}
+
+void ForwardToInput(Runtime& rt, const SDL_Event& e) {
+#ifdef SAWDASH_HAS_INPUT
+  rt.System<InputSystem>().HandleSdlEvent(e);
+#else
+  (void)rt, (void)e;
+#endif
+}
+
+// Captures the finished frame (before the swap) when one is wanted, then presents it.
+struct Presenter {
+  Presenter(Runtime& rt, Window* window, const AppOptions& options, int captureFrame)
+      : rt_(rt), window_(window), path_(options.screenshotPath), captureFrame_(captureFrame) {
+    hook_ = rt_.AddHook(FramePhase::Render, 1000, [this] { Present(); });
+  }
+  ~Presenter() { rt_.RemoveHook(hook_); }
+  void Present() {
+    ++frames_;
+    if (!path_.empty() && frames_ == captureFrame_) {
+      written_ = Screenshot::CaptureToFile(path_);
+      if (written_) Log::Infof("Screenshot of frame {} written to {}", frames_, path_.string());
+    }
+    if (frames_ == 1) {
+      const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+      Log::Infof("First frame drawn {:.0f} ms after the window opened", ms);
+    }
+    if (window_) window_->Present();
+  }
+
+  Runtime& rt_;
+  Window* window_;
+  std::filesystem::path path_;
+  int captureFrame_;
+  int frames_ = 0;
+  bool written_ = false;
+  int hook_ = 0;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+}  // namespace
+
+bool DispatchLifecycleEvent(Runtime& rt, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+      rt.RequestQuit();
+      return true;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      SetPaused(rt, true);
+      return true;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+      SetPaused(rt, false);
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          rt.NotifyFocus(true);
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          rt.NotifyFocus(false);
+          return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          SetPaused(rt, true);
+          return true;
+        case SDL_WINDOWEVENT_RESTORED:
+          SetPaused(rt, false);
+          return true;
+        case SDL_WINDOWEVENT_CLOSE:
+          rt.RequestQuit();
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+int RunWindowed(Runtime& rt, const AppOptions& options) {
+  WindowOptions wo;
+  wo.width = options.width;
+  wo.height = options.height;
+  wo.gles = options.gles;
+  auto window = Window::Open(wo);
+  if (!window) {
+    Log::Warning("No window could be opened; running headless");
+    return RunHeadless(rt, options);
+  }
+  const int frames = options.frames > 0 ? options.frames : 0;
+  Presenter presenter(rt, window.get(), options, frames > 0 ? frames : -1);
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  int ran = 0;
+  while (!rt.QuitRequested() && (frames == 0 || ran < frames)) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      window->HandleEvent(e);
+      DispatchLifecycleEvent(rt, e);
+      ForwardToInput(rt, e);
+    }
+    if (rt.QuitRequested()) break;
+    const auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    if (ran == 0) dt = 1.0f / 60.0f;  // the first frame has no previous one
+    rt.Frame(dt);
+    ++ran;
+    // An explicit frame rate paces the loop; otherwise vsync does.
+    if (const int fps = Time::targetFrameRate(); fps > 0) {
+      const auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      const auto left = next - Clock::now();
+      if (left > std::chrono::milliseconds(1))
+        SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
+    }
+  }
+  if (!options.screenshotPath.empty() && !presenter.written_) {
+    // Quit came before the last frame: keep the most recent one.
+    if (!Screenshot::CaptureToFile(options.screenshotPath)) return 1;
+  }
+  return 0;
+}
+
+int RunScreenshot(Runtime& rt, const AppOptions& options) {
+  WindowOptions wo;
+  wo.width = options.width;
+  wo.height = options.height;
+  wo.gles = options.gles;
+  wo.visible = false;
+  wo.vsync = false;
+  auto window = Window::Open(wo);
+  if (!window) {
+    Log::Error("Screenshot: no GL context could be made (offscreen rendering needs Mesa's EGL)");
+    return 1;
+  }
+  const int frames = options.frames > 0 ? options.frames : 30;
+  const float dt = 1.0f / (options.fps > 0 ? options.fps : 60.0f);
+  Presenter presenter(rt, nullptr, options, frames);
+  for (int i = 0; i < frames && !rt.QuitRequested(); ++i) rt.Frame(dt);
+  if (!presenter.written_) {
+    if (!Screenshot::CaptureToFile(options.screenshotPath)) return 1;
+    Log::Infof("Screenshot of frame {} written to {}", presenter.frames_, options.screenshotPath.string());
+  }
+  return 0;
+}
+
+}  // namespace engine
