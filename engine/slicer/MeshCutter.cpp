@@ -382,7 +382,8 @@ void MeshCutter::BuildCap(int side, size_t capSubmesh, MeshCut& out) {
         capVertex_[l] = static_cast<int32_t>(m.positions.size());
         m.positions.push_back(p);
         m.normals.push_back(capNormal);
-        m.uvs.push_back(Vec2{glm::dot(p, axisU_), glm::dot(p, axisV_)} * capUvScale_);
+        const Vec2 uv = Vec2{glm::dot(p, axisU_), glm::dot(p, axisV_)} * capUvScale_;
+        m.uvs.push_back(Finite(uv) ? uv : Vec2{0.0f});
         pointSum += D(p);
       }
       list.push_back(static_cast<uint32_t>(capVertex_[l]));

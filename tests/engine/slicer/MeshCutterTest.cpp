@@ -366,3 +366,62 @@ TEST(MeshCutter, FarFromTheOriginAndLarge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Voxel solids cut by planes of small whole numbers: planes through vertices,
+// along edges and faces all the time, with many pinched solids.
+TEST(MeshCutter, VoxelSolidsOnGridPlanes) {
+  std::mt19937 rng(99);
+  MeshCutter cutter;
+  MeshCut cut;
+  int cuts = 0, pinched = 0;
+  for (int iter = 0; iter < 400; ++iter) {
+    const uint32_t mask = rng() & ((1u << 27) - 1);
+    const MeshData mesh = Voxels(mask);
+    if (mesh.positions.empty()) continue;
+    const bool solidIsManifold = ClosedProblems(mesh).empty();
+    const int nx = int(rng() % 5) - 2, ny = int(rng() % 5) - 2, nz = int(rng() % 5) - 2;
+    if (nx == 0 && ny == 0 && nz == 0) continue;
+    const Vec3 n{float(nx), float(ny), float(nz)};
+    const SlicePlane plane{n / glm::length(n), float(int(rng() % 13)) * 0.5f / glm::length(n)};
+    if (!cutter.Cut(mesh, plane, cut)) continue;
+    ++cuts;
+    SCOPED_TRACE("mask " + std::to_string(mask) + " plane " + std::to_string(nx) + "," + std::to_string(ny) + "," +
+                 std::to_string(nz) + " d " + std::to_string(plane.distance));
+    const double v = Volume(mesh);
+    EXPECT_NEAR(Volume(cut.positive) + Volume(cut.negative), v, 1e-4 * v);
+    EXPECT_GT(Volume(cut.positive), 0.0);
+    EXPECT_GT(Volume(cut.negative), 0.0);
+    EXPECT_EQ(ClosedProblems(cut.positive, true), "");
+    EXPECT_EQ(ClosedProblems(cut.negative, true), "");
+    if (solidIsManifold && (!ClosedProblems(cut.positive).empty() || !ClosedProblems(cut.negative).empty())) ++pinched;
+    EXPECT_EQ(cut.openEdges, 0u);
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(cuts, 200);
+  std::printf("voxel cuts: %d, manifold solids with a pinched part: %d\n", cuts, pinched);
+}
+
+// Cutting a part again (caps into the same cut sub-mesh) keeps everything closed.
+TEST(MeshCutter, PartsCanBeCutAgain) {
+  std::mt19937 rng(5);
+  MeshData piece = Torus(1.0f, 0.4f, 24, 12);
+  const double original = Volume(piece);
+  double removed = 0;
+  CutOptions opt;
+  opt.capSubmesh = 1;  // the torus has one sub-mesh; caps go to the cut material
+  for (int i = 0; i < 6; ++i) {
+    MeshCut cut;
+    MeshCutter cutter;
+    if (!cutter.Cut(piece, RandomPlane(rng, piece), cut, opt)) continue;
+    EXPECT_EQ(cut.capSubmesh, 1);
+    EXPECT_EQ(ClosedProblems(cut.negative), "");
+    EXPECT_EQ(ClosedProblems(cut.positive), "");
+    removed += Volume(cut.positive);
+    piece = cut.negative;
+  }
+  EXPECT_NEAR(Volume(piece) + removed, original, 1e-4 * original);
+}
+
+}  // namespace

@@ -154,6 +154,37 @@ inline MeshData SquareTube(float a, float b) {
   return m;
 }
 
+/// The surface of a solid of unit voxels on a 3×3×3 grid (bit x + 3y + 9z of `mask`).
+/// Voxels that touch along an edge or a corner make pinched (non-manifold) solids.
+inline MeshData Voxels(uint32_t mask) {
+  MeshData m;
+  m.submeshes.resize(1);
+  auto filled = [&](int x, int y, int z) {
+    if (x < 0 || y < 0 || z < 0 || x > 2 || y > 2 || z > 2) return false;
+    return ((mask >> (x + 3 * y + 9 * z)) & 1u) != 0;
+  };
+  const Vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int z = 0; z < 3; ++z)
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x) {
+        if (!filled(x, y, z)) continue;
+        const Vec3 lo{float(x), float(y), float(z)};
+        for (int a = 0; a < 3; ++a)
+          for (int dir = -1; dir <= 1; dir += 2) {
+            const int nx = x + (a == 0 ? dir : 0), ny = y + (a == 1 ? dir : 0), nz = z + (a == 2 ? dir : 0);
+            if (filled(nx, ny, nz)) continue;
+            const Vec3 n = axes[a] * float(dir);
+            const Vec3 u = axes[(a + 1) % 3], w = axes[(a + 2) % 3];
+            const Vec3 c = lo + Vec3{0.5f} + n * 0.5f;
+            // Corners counter-clockwise seen along n.
+            const Vec3 su = dir > 0 ? u : w, sw = dir > 0 ? w : u;
+            AddQuad(m, c - su * 0.5f - sw * 0.5f, c + su * 0.5f - sw * 0.5f, c + su * 0.5f + sw * 0.5f,
+                                 c - su * 0.5f + sw * 0.5f);
+          }
+      }
+  return m;
+}
+
 inline double Volume(const MeshData& m) {
   double v = 0;
   for (const auto& s : m.submeshes)
