@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/Prefs.h"
 #include "engine/services/Services.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "game/framework/GameData.h"
 #include "game/framework/LevelManager.h"
@@ -33,9 +34,7 @@ void GManager::Awake() {
   // A second manager removes its object but still runs the creation steps.
   engine::ClaimInstance(instance, this);
   engine::Time::SetTargetFrameRate(0);
-  // Tween pools: kTweenCapacity tweens, kSequenceCapacity sequences.
-  // NOTE: the tween library (engine/tween) has no SetCapacity yet; call
-  // SetCapacity(kTweenCapacity, kSequenceCapacity) here as soon as it exists.
+  engine::tween::Tweens::SetCapacity(kTweenCapacity, kSequenceCapacity);
   AwakeEvent.Invoke();
   StartAnalytics();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/ActionList.h"
 #include "engine/core/Time.h"
+#include "engine/tween/TweenSystem.h"
 #include "tests/game/framework/SpineFixture.h"
 
 namespace Norvel::test {
@@ -229,6 +230,8 @@ TEST_F(GManagerTest, CreationStepsAndFirstFrame) {
   engine::Time::SetTargetFrameRate(60);
   Load();
   EXPECT_EQ(engine::Time::targetFrameRate(), 0);
+  EXPECT_GE(engine::tween::TweenSystem::Current().TweenCapacity(), 500);
+  EXPECT_GE(engine::tween::TweenSystem::Current().SequenceCapacity(), 50);
   EXPECT_TRUE(analytics->IsInitialized());
   EXPECT_EQ(analytics->TrackingRequests(), 0);  // no permission prompt off iOS
   EXPECT_FALSE(ads->IsInitialized());           // buttons and ads wait for the first frame
