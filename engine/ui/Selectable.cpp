@@ -33,8 +33,10 @@ Color Selectable::CurrentTint() const {
   return pressed_ ? pressedColor : normalColor;
 }
 
+Graphic* Selectable::DefaultTargetGraphic() const { return GetComponent<Graphic>(); }
+
 void Selectable::Awake() {
-  if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+  if (!targetGraphic) targetGraphic = DefaultTargetGraphic();
   if (Graphic* g = targetGraphic.get()) g->SetTint(CurrentTint());
 }
 

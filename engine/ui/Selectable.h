@@ -19,7 +19,7 @@ class Selectable : public Behaviour {
   bool IsInteractable() const;
   bool pressed() const { return pressed_; }
 
-  /// The graphic tinted by the states; defaults to the Graphic on this object.
+  /// The graphic tinted by the states; defaults to DefaultTargetGraphic() at Awake.
   Ref<Graphic> targetGraphic;
   Color normalColor{1, 1, 1, 1};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
@@ -42,6 +42,8 @@ class Selectable : public Behaviour {
 
  protected:
   Selectable() = default;
+  /// The Graphic on this object (a button's own image).
+  virtual Graphic* DefaultTargetGraphic() const;
   bool interactable_ = true;
   bool pressed_ = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -74,6 +75,10 @@ void Slider::OnPointerDown(Vec2 screenPoint) {
 
 void Slider::OnDrag(Vec2 screenPoint) {
   if (pressed_) SetFromPointer(screenPoint);
+}
+
+Graphic* Slider::DefaultTargetGraphic() const {
+  return handleRect ? handleRect->GetComponent<Graphic>() : nullptr;
 }
 
 void Slider::Awake() {

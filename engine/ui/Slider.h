@@ -38,6 +38,10 @@ class Slider final : public Selectable {
   void OnEnable() override;
   void Fields(FieldVisitor& v) override;
 
+ protected:
+  /// The handle's graphic: a bar without a handle keeps its colours when not interactable.
+  Graphic* DefaultTargetGraphic() const override;
+
  private:
   void SetFromPointer(Vec2 screenPoint);
   float value_ = 0.0f;
