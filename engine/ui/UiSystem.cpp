@@ -69,10 +69,13 @@ void UiSystem::Walk(GameObject* go, const Canvas* canvas, const Mat4& parentMatr
   for (auto& comp : go->components()) {
     if (!comp->IsAlive()) continue;
     Component* c = comp.get();
-    if (!rt) rt = dynamic_cast<RectTransform*>(c);
-    if (!e.graphic) e.graphic = dynamic_cast<Graphic*>(c);
-    if (!e.selectable) e.selectable = dynamic_cast<Selectable*>(c);
-    if (auto* g = dynamic_cast<const CanvasGroup*>(c)) {
+    const uint8_t kind = KindOf(c);
+    if (!kind) continue;
+    if ((kind & kRect) && !rt) rt = static_cast<RectTransform*>(c);
+    if ((kind & kGraphic) && !e.graphic) e.graphic = static_cast<Graphic*>(c);
+    if ((kind & kSelectable) && !e.selectable) e.selectable = static_cast<Selectable*>(c);
+    if (kind & kGroup) {
+      const auto* g = static_cast<const CanvasGroup*>(c);
       alpha *= math::Clamp01(g->alpha);
       blocks = blocks && g->blocksRaycasts;
     }
@@ -88,16 +91,35 @@ void UiSystem::Walk(GameObject* go, const Canvas* canvas, const Mat4& parentMatr
   for (Transform* child : go->transform()->children()) Walk(child->gameObject(), canvas, m, r, alpha, blocks);
 }
 
+uint8_t UiSystem::KindOf(Component* c) {
+  // The type name pointer stands for the class, so the casts run once per class.
+  const char* type = c->TypeName();
+  if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+  uint8_t kind = 0;
+  if (dynamic_cast<RectTransform*>(c)) kind |= kRect;
+  if (dynamic_cast<Graphic*>(c)) kind |= kGraphic;
+  if (dynamic_cast<Selectable*>(c)) kind |= kSelectable;
+  if (dynamic_cast<CanvasGroup*>(c)) kind |= kGroup;
+  kinds_.emplace(type, kind);
+  return kind;
+}
+
 const UiMeshBuilder& UiSystem::BuildMesh() {
   mesh_.Clear();
   const Vec2 screen(std::max(1, Screen::width()), std::max(1, Screen::height()));
+  const Canvas* lastCanvas = nullptr;
+  float scale = 1.0f;
   for (const UiElement& e : Layout()) {
     Graphic* g = e.graphic;
     if (!g || !g->Enabled()) continue;
     Color color = g->color * g->tint();
     color.w *= e.alpha;
     if (color.w <= 0.0f) continue;
-    mesh_.SetTransform(e.toCanvas, screen, e.canvas->scaleFactor());
+    if (e.canvas != lastCanvas) {
+      lastCanvas = e.canvas;
+      scale = e.canvas->scaleFactor();
+    }
+    mesh_.SetTransform(e.toCanvas, screen, scale);
     g->Build(mesh_, e.rect, color);
   }
   return mesh_;

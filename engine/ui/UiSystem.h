@@ -2,7 +2,9 @@
 // UiSystem: the per-runtime state of the interface — the live canvases, the
 // layout walk that places every element, and the Render hook (order 100) that
 // builds the interface's triangles and hands them to Renderer2D.
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -12,6 +14,7 @@
 namespace engine {
 class Runtime;
 class GameObject;
+class Component;
 }  // namespace engine
 
 namespace engine::ui {
@@ -58,6 +61,9 @@ class UiSystem {
   void Walk(GameObject* go, const Canvas* canvas, const Mat4& parentMatrix, const Rect& parentRect,
             float alpha, bool blocks);
   void Render();
+  enum : uint8_t { kRect = 1, kGraphic = 2, kSelectable = 4, kGroup = 8 };
+  /// Which interface parts a component is, by its class.
+  uint8_t KindOf(Component* c);
 
   Runtime& rt_;
   int hook_ = 0;
@@ -65,6 +71,7 @@ class UiSystem {
   std::vector<Canvas*> canvases_;
   std::vector<UiElement> elements_;
   UiMeshBuilder mesh_;
+  std::unordered_map<const char*, uint8_t> kinds_;
 };
 
 }  // namespace engine::ui
