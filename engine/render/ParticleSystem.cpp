@@ -115,21 +115,7 @@ void ParticleSystem::Update() { Simulate(useUnscaledTime ? Time::unscaledDeltaTi
 
 void ParticleSystem::Simulate(float dt) {
   if (!(dt > 0.0f)) return;
-  if (playing_) {
-    time_ += dt;
-    emitAccumulator_ += emissionRate * dt;
-    const int n = static_cast<int>(emitAccumulator_);
-    emitAccumulator_ -= static_cast<float>(n);
-    Emit(n);
-    if (time_ >= duration) {
-      if (looping && duration > 0.0f) {
-        time_ = std::fmod(time_, duration);
-        Emit(burstCount);
-      } else {
-        playing_ = false;
-      }
-    }
-  }
+  // Age and move what lives, then emit: new particles start this frame at age 0.
   const Vec3 gravity = Vec3(0, -9.81f, 0) * gravityModifier;
   const float keep = drag > 0.0f ? std::max(0.0f, 1.0f - drag * dt) : 1.0f;
   const float orbit = orbitSpeed * math::kDeg2Rad * dt;
@@ -145,6 +131,20 @@ void ParticleSystem::Simulate(float dt) {
     particles_[live++] = p;
   }
   particles_.resize(live);
+  if (!playing_) return;
+  time_ += dt;
+  emitAccumulator_ += emissionRate * dt;
+  const int n = static_cast<int>(emitAccumulator_);
+  emitAccumulator_ -= static_cast<float>(n);
+  Emit(n);
+  if (time_ >= duration) {
+    if (looping && duration > 0.0f) {
+      time_ = std::fmod(time_, duration);
+      Emit(burstCount);
+    } else {
+      playing_ = false;
+    }
+  }
 }
 
 void ParticleSystem::Collect(RenderQueue& queue) {
