@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiSystem.h"
@@ -156,6 +157,25 @@ TEST_F(TextTest, TextSurvivesTweeningItsScale) {
   t->transform()->SetLocalScale(Vec3(0.5f, 0.5f, 1));
   rt_.Frame(1 / 60.f);
   EXPECT_NEAR(UiSystem::Current().mesh().vertices()[0].pos.x - 540, (before[0].pos.x - 540) * 0.5f, 1e-3f);
+}
+
+TEST_F(TextTest, TextSurvivesAScaleTweenOfTheTweenLibrary) {
+  using engine::tween::Ease;
+  using engine::tween::Tweens;
+  Text* t = Label("TOTAL:\n30<sprite=0>");
+  rt_.Frame(1 / 60.f);
+  const std::vector<Vertex2D> before = UiSystem::Current().mesh().vertices();
+  // The result panels pulse a label: scale 1.3, then back to 1 with an out-bounce.
+  t->transform()->SetLocalScale(Vec3(1.3f));
+  Tweens::Scale(t->transform(), 1.0f, 0.3f).SetEase(Ease::OutBounce);
+  for (int i = 0; i < 30; ++i) {
+    rt_.Frame(1 / 60.f);
+    ASSERT_EQ(t->text(), "TOTAL:\n30<sprite=0>");
+    ASSERT_EQ(UiSystem::Current().mesh().vertices().size(), before.size());
+  }
+  EXPECT_FLOAT_EQ(t->transform()->localScale().x, 1.0f);
+  const std::vector<Vertex2D>& after = UiSystem::Current().mesh().vertices();
+  for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i].pos.x, before[i].pos.x, 1e-3f);
 }
 
 TEST_F(TextTest, PlainTextModeShowsTagsAsWritten) {
