@@ -59,6 +59,7 @@ struct TweenData {
   bool valuesSet = false;  ///< start and end fixed in advance (From, Value)
   bool snapping = false;
   bool hasTarget = false;  ///< `life` is set and watched
+  bool completing = false; ///< inside Complete: a second Complete is ignored
 
   int32_t loops = 1;  ///< kEndless for endless
   int32_t completedLoops = 0;
@@ -114,6 +115,7 @@ struct SequenceData {
   bool started = false;      ///< first update after the delay happened; no more children
   bool atLoopStart = false;  ///< the playhead sits before time 0 of a forward loop
   bool hasTarget = false;
+  bool completing = false;
   int32_t loops = 1;
   int32_t completedLoops = 0;
   float delay = 0;

@@ -366,7 +366,7 @@ Sequence TweenSystem::CreateSequence() {
   SequenceData& s = sequences_[index];
   s.state = SlotState::Active;
   s.loopType = LoopType::Restart;
-  s.unscaled = s.paused = s.started = s.atLoopStart = s.hasTarget = false;
+  s.unscaled = s.paused = s.started = s.atLoopStart = s.hasTarget = s.completing = false;
   s.loops = 1;
   s.completedLoops = 0;
   s.delay = s.delayElapsed = s.elapsed = s.duration = 0;
@@ -568,11 +568,13 @@ void TweenSystem::AdvanceTween(uint32_t index, float dt, bool toEnd) {
 
 void TweenSystem::CompleteTween(uint32_t index) {
   TweenData& t = tweens_[index];
+  if (t.completing) return;  // Complete called again from its own callbacks
   if (!Alive(t)) {
     MarkTweenDead(index);
     return;
   }
   if (!t.started) Begin(t);
+  t.completing = true;
   AdvanceTween(index, 0, true);
 }
 
@@ -763,13 +765,14 @@ void TweenSystem::AdvanceSequence(uint32_t index, float dt, bool toEnd) {
   for (;;) {
     const bool backward = s.loopType == LoopType::Yoyo && (s.completedLoops & 1);
     const float from = s.elapsed;
+    const float prevT = backward ? s.duration - from : (s.atLoopStart ? -1.0f : from);
     s.elapsed += remaining;
+    s.atLoopStart = false;  // before the callbacks, which may re-enter
     if (!backward) {
-      if (!Forward(index, generation, s.atLoopStart ? -1.0f : from, s.elapsed)) return;
+      if (!Forward(index, generation, prevT, s.elapsed)) return;
     } else {
-      if (!Backward(index, generation, s.duration - from, s.duration - s.elapsed)) return;
+      if (!Backward(index, generation, prevT, s.duration - s.elapsed)) return;
     }
-    s.atLoopStart = false;
     if (s.elapsed < s.duration) break;
     ++wraps;
     if (!endless && s.completedLoops + 1 >= s.loops) {
@@ -893,6 +896,8 @@ void TweenSystem::Rewind(SequenceData& s) {
 
 void TweenSystem::CompleteSequence(uint32_t index) {
   SequenceData& s = sequences_[index];
+  if (s.completing) return;  // Complete called again from its own callbacks
+  s.completing = true;
   if (!TargetsAlive(s)) {
     MarkSequenceDead(index);
     return;
