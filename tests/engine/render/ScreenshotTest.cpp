@@ -2,6 +2,8 @@
 #include <stb/stb_image.h>
 
 #include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/WorldText.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
@@ -179,6 +181,39 @@ TEST_F(GlesScreenshotTest, OpenGlEsDrawsTheSamePicture) {
   Image img = Frame();
   EXPECT_TRUE(ColorNear(At(img, Vec3(0, 0, 0)), 255, 0, 0));
   EXPECT_TRUE(ColorNear(img.At(2, 2), 0, 0, 255));
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(ScreenshotTest, WorldTextDrawsInItsColourAndParticlesShow) {
+  RenderSettings::SetSkybox(nullptr);
+  cam->backgroundColor = Color(0, 0, 0, 1);
+  GameObject* go = GameObject::Create("Label");
+  auto* label = go->AddComponent<WorldText>();
+  label->SetText("MMMM");
+  label->fontSize = 30;
+  label->color = Color(0, 1, 0, 1);
+  Image img = Frame();
+  int green = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) green += img.At(x, y)[1] > 200 && img.At(x, y)[0] < 60;
+  EXPECT_GT(green, 30) << "the label's pixels are green";
+
+  go->SetActive(false);
+  GameObject* fx = GameObject::Create("Fx");
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->startSpeed = 0;
+  ps->startSize = 3;
+  ps->fadeOut = false;
+  ps->startColor = Color(1, 0, 0, 1);
+  ps->burstCount = 1;
+  ps->Play();
+  img = Frame();
+  EXPECT_GT(img.At(width_ / 2, height_ / 2)[0], 200) << "a soft dot at the emitter";
 }
 
 }  // namespace
