@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 namespace engine::ui::test {
 
 using Kind = RichTextRun::Kind;
@@ -75,6 +78,48 @@ TEST(RichTextTest, PlainTextIsWhatThePlayerReads) {
   EXPECT_EQ(RichText::PlainText("<size=5>Lv</size>7"), "Lv7");
   EXPECT_EQ(RichText::PlainText("CASH:\n10<sprite=0>"), "CASH:\n10\xEF\xBF\xBC");
   EXPECT_EQ(RichText::PlainText("<size=x>7"), "<size=x>7");
+}
+
+}  // namespace engine::ui::test
+
+namespace engine::ui::test {
+
+// Texts from content files can hold anything: parsing never fails, keeps every
+// character that is not part of a tag, and never makes a negative size.
+TEST(RichTextTest, ArbitraryInputIsSafe) {
+  const std::string alphabet = "<>/=size%+-.0123456789 \n\rabSPRITE\"'br";
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int i = 0; i < 3000; ++i) {
+    std::string s;
+    const int len = static_cast<int>(next() % 40);
+    for (int k = 0; k < len; ++k) s += alphabet[next() % alphabet.size()];
+    if (next() % 8 == 0) s += static_cast<char>(next() % 256);  // stray bytes, invalid UTF-8
+    const Runs runs = RichText::Parse(s, 40, 1);
+    size_t textChars = 0;
+    for (const auto& r : runs) {
+      EXPECT_GE(r.size, 0.0f) << s;
+      EXPECT_TRUE(std::isfinite(r.size)) << s;
+      if (r.kind == Kind::Text) {
+        EXPECT_FALSE(r.text.empty()) << s;
+        textChars += r.text.size();
+      }
+      if (r.kind == Kind::Sprite) {
+        EXPECT_EQ(r.sprite, 0) << s;
+      }
+    }
+    EXPECT_LE(textChars, s.size()) << s;
+    if (s.find('<') == std::string::npos) {
+      // Without tags the text is the input less its line breaks.
+      std::string expected;
+      for (char c : s)
+        if (c != '\n' && c != '\r') expected += c;
+      std::string shown;
+      for (const auto& r : runs)
+        if (r.kind == Kind::Text) shown += r.text;
+      EXPECT_EQ(shown, expected);
+    }
+  }
 }
 
 }  // namespace engine::ui::test

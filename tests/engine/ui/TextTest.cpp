@@ -85,6 +85,26 @@ TEST_F(TextTest, MalformedTagsAreDrawnAsText) {
   EXPECT_EQ(t->Layout().quads().size(), 10u);
 }
 
+TEST_F(TextTest, OddTextsLayOutWithoutTrouble) {
+  const char* texts[] = {"", "\n\n\n", "\xff\xfe\x80" "abc", "<size=0>zero</size>x", "<size=100000%>big",
+                         "<sprite=0><sprite=0><sprite=0>", "a\tb", "\xe2\x82"};
+  Text* t = Label("");
+  t->wordWrap = true;
+  for (const char* s : texts) {
+    t->SetText(s);
+    const TextLayout& l = t->Layout();
+    for (const TextQuad& q : l.quads()) {
+      ASSERT_TRUE(std::isfinite(q.min.x) && std::isfinite(q.min.y) && std::isfinite(q.max.x) && std::isfinite(q.max.y))
+          << s;
+      EXPECT_LE(q.min.x, q.max.x) << s;
+    }
+    EXPECT_GE(l.lineCount(), 1) << s;
+  }
+  t->SetText("\n\n\n");
+  EXPECT_EQ(t->Layout().lineCount(), 4);
+  EXPECT_TRUE(t->Layout().quads().empty());
+}
+
 TEST_F(TextTest, AlignmentPlacesTheLinesInTheRectangle) {
   Text* t = Label("Hi", {600, 300});
   struct Case {
