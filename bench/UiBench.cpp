@@ -43,10 +43,13 @@ struct BusyScreen {
       b->AddComponent<Image>();
       b->AddComponent<Button>();
       Element(b->transform(), {0, 0}, {250, 100})->AddComponent<Text>()->SetText("BUY\n50<sprite=0>");
-      Element(panel->transform(), {-200, 0}, {400, 100})->AddComponent<Text>()->SetText("<size=60%>Lv.</size>12");
+      Element(panel->transform(), {-200, 0}, {400, 100})
+          ->AddComponent<Text>()
+          ->SetText("<size=60%>Lv.</size>12");
     }
     for (int i = 0; i < 200; ++i) {
-      auto* coin = Element(root, {float(i % 20) * 40 - 400, float(i / 20) * 40}, {60, 60})->AddComponent<Image>();
+      auto* coin =
+          Element(root, {float(i % 20) * 40 - 400, float(i / 20) * 40}, {60, 60})->AddComponent<Image>();
       coin->SetSprite("Coin");
     }
     rt.Frame(1 / 60.f);
@@ -88,7 +91,8 @@ void BM_CountUpLabel(benchmark::State& state) {
 BENCHMARK(BM_CountUpLabel)->Unit(benchmark::kMicrosecond);
 
 void BM_RichTextParse(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(RichText::Parse("<size=5>Lv</size>7 CASH:\n10<sprite=0>", 40));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RichText::Parse("<size=5>Lv</size>7 CASH:\n10<sprite=0>", 40));
 }
 BENCHMARK(BM_RichTextParse);
 

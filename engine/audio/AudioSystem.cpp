@@ -43,7 +43,8 @@ void AudioSystem::Update() {
   for (AudioSource* s : sources) {
     if (!s->IsAlive()) continue;
     s->Sync(paused_);
-    if (s->removeAt() >= 0 && now >= s->removeAt() && s->gameObject()->IsAlive()) rt_.Destroy(s->gameObject());
+    if (s->removeAt() >= 0 && now >= s->removeAt() && s->gameObject()->IsAlive())
+      rt_.Destroy(s->gameObject());
   }
 }
 

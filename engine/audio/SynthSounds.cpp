@@ -12,8 +12,8 @@ namespace {
 constexpr int kRate = 44100;
 constexpr float kTau = 6.28318530718f;
 
-constexpr std::array<std::string_view, 10> kNames = {"Slice", "BossSlice", "FinalSlice", "CoinSack", "Damage",
-                                                     "Pickup", "Boing", "Jump", "Win", "Upgrade"};
+constexpr std::array<std::string_view, 10> kNames = {
+    "Slice", "BossSlice", "FinalSlice", "CoinSack", "Damage", "Pickup", "Boing", "Jump", "Win", "Upgrade"};
 
 // A small deterministic noise source (the sounds must not change between runs).
 class Noise {
@@ -141,7 +141,7 @@ std::vector<float> Damage() {
 
 std::vector<float> Pickup() {
   Buffer b(0.2f);
-  Tone(b, 0.0f, 0.08f, 1046.5f, 1046.5f, 0.5f, 0.003f, 0.05f, 0.3f);  // C6
+  Tone(b, 0.0f, 0.08f, 1046.5f, 1046.5f, 0.5f, 0.003f, 0.05f, 0.3f);   // C6
   Tone(b, 0.06f, 0.14f, 1568.0f, 1568.0f, 0.5f, 0.003f, 0.06f, 0.3f);  // G6
   return Finish(b, 0.7f);
 }
@@ -186,8 +186,8 @@ std::span<const std::string_view> SynthSounds::Names() { return kNames; }
 
 bool SynthSounds::Make(std::string_view name, std::vector<float>& samples, int& sampleRate) {
   using Maker = std::vector<float> (*)();
-  static constexpr Maker kMakers[] = {Slice, BossSlice, FinalSlice, CoinSack, Damage,
-                                      Pickup, Boing, Jump, Win, Upgrade};
+  static constexpr Maker kMakers[] = {Slice,  BossSlice, FinalSlice, CoinSack, Damage,
+                                      Pickup, Boing,     Jump,       Win,      Upgrade};
   for (size_t i = 0; i < kNames.size(); ++i) {
     if (kNames[i] != name) continue;
     samples = kMakers[i]();

@@ -7,14 +7,22 @@ namespace engine {
 
 std::string_view HapticKindName(HapticKind kind) {
   switch (kind) {
-    case HapticKind::Success: return "success";
-    case HapticKind::Warning: return "warning";
-    case HapticKind::Failure: return "failure";
-    case HapticKind::LightImpact: return "light impact";
-    case HapticKind::MediumImpact: return "medium impact";
-    case HapticKind::HeavyImpact: return "heavy impact";
-    case HapticKind::RigidImpact: return "rigid impact";
-    case HapticKind::SoftImpact: return "soft impact";
+    case HapticKind::Success:
+      return "success";
+    case HapticKind::Warning:
+      return "warning";
+    case HapticKind::Failure:
+      return "failure";
+    case HapticKind::LightImpact:
+      return "light impact";
+    case HapticKind::MediumImpact:
+      return "medium impact";
+    case HapticKind::HeavyImpact:
+      return "heavy impact";
+    case HapticKind::RigidImpact:
+      return "rigid impact";
+    case HapticKind::SoftImpact:
+      return "soft impact";
   }
   return "unknown";
 }

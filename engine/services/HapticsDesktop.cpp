@@ -15,14 +15,22 @@ HapticsDesktop::~HapticsDesktop() {
 
 Rumble HapticsDesktop::RumbleFor(HapticKind kind) {
   switch (kind) {
-    case HapticKind::Success: return {0.25f, 0.6f, 90};
-    case HapticKind::Warning: return {0.5f, 0.5f, 120};
-    case HapticKind::Failure: return {0.9f, 0.6f, 200};
-    case HapticKind::LightImpact: return {0.1f, 0.3f, 20};
-    case HapticKind::MediumImpact: return {0.35f, 0.5f, 35};
-    case HapticKind::HeavyImpact: return {0.8f, 0.7f, 50};
-    case HapticKind::RigidImpact: return {0.2f, 0.9f, 15};
-    case HapticKind::SoftImpact: return {0.5f, 0.15f, 45};
+    case HapticKind::Success:
+      return {0.25f, 0.6f, 90};
+    case HapticKind::Warning:
+      return {0.5f, 0.5f, 120};
+    case HapticKind::Failure:
+      return {0.9f, 0.6f, 200};
+    case HapticKind::LightImpact:
+      return {0.1f, 0.3f, 20};
+    case HapticKind::MediumImpact:
+      return {0.35f, 0.5f, 35};
+    case HapticKind::HeavyImpact:
+      return {0.8f, 0.7f, 50};
+    case HapticKind::RigidImpact:
+      return {0.2f, 0.9f, 15};
+    case HapticKind::SoftImpact:
+      return {0.5f, 0.15f, 45};
   }
   return {};
 }

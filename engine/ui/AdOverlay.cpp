@@ -12,16 +12,22 @@ bool AdOverlayOptions::ParseArgument(std::string_view arg, AdOverlayOptions& opt
   constexpr std::string_view kAds = "--ads=", kReward = "--ads-reward=";
   if (arg.starts_with(kAds)) {
     const std::string_view v = arg.substr(kAds.size());
-    if (v == "ready") options.ready = true;
-    else if (v == "none") options.ready = false;
-    else error = "--ads: expected ready or none, got \"" + std::string(v) + "\"";
+    if (v == "ready")
+      options.ready = true;
+    else if (v == "none")
+      options.ready = false;
+    else
+      error = "--ads: expected ready or none, got \"" + std::string(v) + "\"";
     return true;
   }
   if (arg.starts_with(kReward)) {
     const std::string_view v = arg.substr(kReward.size());
-    if (v == "earned") options.reward = Outcome::Earned;
-    else if (v == "skipped") options.reward = Outcome::Skipped;
-    else error = "--ads-reward: expected earned or skipped, got \"" + std::string(v) + "\"";
+    if (v == "earned")
+      options.reward = Outcome::Earned;
+    else if (v == "skipped")
+      options.reward = Outcome::Skipped;
+    else
+      error = "--ads-reward: expected earned or skipped, got \"" + std::string(v) + "\"";
     return true;
   }
   return false;
@@ -54,7 +60,8 @@ bool AdOverlay::IsReady(AdFormat format) const {
   return options_.ready && !(view_ && view_->showing());
 }
 
-void AdOverlay::Present(AdFormat format, const std::string& unitId, std::function<void(bool completed)> closed) {
+void AdOverlay::Present(AdFormat format, const std::string& unitId,
+                        std::function<void(bool completed)> closed) {
   view().Show(format, unitId, options_, std::move(closed));
 }
 

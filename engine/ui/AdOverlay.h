@@ -28,8 +28,8 @@ class AdOverlayView;
 
 struct AdOverlayOptions {
   enum class Outcome { Player, Earned, Skipped };
-  bool ready = true;                  ///< whether full-screen ads are available (--ads=ready|none)
-  Outcome reward = Outcome::Player;   ///< who closes (--ads-reward=earned|skipped)
+  bool ready = true;                    ///< whether full-screen ads are available (--ads=ready|none)
+  Outcome reward = Outcome::Player;     ///< who closes (--ads-reward=earned|skipped)
   float interstitialCloseDelay = 3.0f;  ///< seconds before an interstitial can be closed
   float rewardedSeconds = 5.0f;         ///< length of a rewarded video's countdown
   float skipAfter = 1.0f;               ///< when a scripted skip closes the video
@@ -55,7 +55,8 @@ class AdOverlay final : public AdPresenter {
   // ---- AdPresenter ----
   void SetBannerVisible(bool visible, BannerPosition position, const std::string& unitId) override;
   bool IsReady(AdFormat format) const override;
-  void Present(AdFormat format, const std::string& unitId, std::function<void(bool completed)> closed) override;
+  void Present(AdFormat format, const std::string& unitId,
+               std::function<void(bool completed)> closed) override;
 
   /// The overlay's scene object and state (made on first use in the current runtime).
   AdOverlayView& view();

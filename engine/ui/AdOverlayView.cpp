@@ -20,8 +20,8 @@ SAWDASH_REGISTER_COMPONENT(AdOverlayView);
 
 namespace {
 
-RectTransform* Node(const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta,
-                    Vec2 position = Vec2(0.0f)) {
+RectTransform* Node(const char* name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                    Vec2 sizeDelta, Vec2 position = Vec2(0.0f)) {
   GameObject* go = GameObject::Create(name, parent);
   auto* rt = go->AddComponent<RectTransform>();
   rt->anchorMin = anchorMin;
@@ -73,7 +73,8 @@ void AdOverlayView::Build() {
   countdown_ = Label("Countdown", cover->transform(), Vec2(0, -20), 60, "");
   countdown_->color = Color(1.0f, 0.85f, 0.3f, 1);
 
-  RectTransform* close = Node("Close", cover->transform(), Vec2(1), Vec2(1), Vec2(0.5f), Vec2(120), Vec2(-100, -100));
+  RectTransform* close =
+      Node("Close", cover->transform(), Vec2(1), Vec2(1), Vec2(0.5f), Vec2(120), Vec2(-100, -100));
   auto* closeImage = close->gameObject()->AddComponent<Image>();
   closeImage->SetSprite("Circle");
   closeImage->color = Color(0.92f, 0.92f, 0.95f, 1);

@@ -23,7 +23,7 @@ struct Range {
 };
 // Printable ASCII, Latin-1, and the few symbols interface texts use (dashes,
 // quotes, bullet, ellipsis, euro, arrows, multiplication sign).
-constexpr Range kRanges[] = {{32, 95}, {160, 96}, {0x2013, 2}, {0x2018, 2}, {0x201C, 2},
+constexpr Range kRanges[] = {{32, 95},    {160, 96},   {0x2013, 2}, {0x2018, 2}, {0x201C, 2},
                              {0x2022, 1}, {0x2026, 1}, {0x20AC, 1}, {0x2190, 4}};
 
 bool ReadFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
@@ -51,7 +51,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float bakePixels) {
   return font;
 }
 
-std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> ttf, const std::string& name, float bakePixels) {
+std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> ttf, const std::string& name,
+                                       float bakePixels) {
   stbtt_fontinfo info;
   const int offset = ttf.empty() ? -1 : stbtt_GetFontOffsetForIndex(ttf.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&info, ttf.data(), offset)) {
@@ -139,7 +140,8 @@ std::shared_ptr<Font> Font::Default() {
       if (!ReadFile(path, bytes)) continue;
       if (auto f = FromMemory(std::move(bytes), path.string())) return f;
     }
-    Log::Warning("Font: no interface font found (install fonts-dejavu-core or set SAWDASH_FONT); labels draw nothing");
+    Log::Warning(
+        "Font: no interface font found (install fonts-dejavu-core or set SAWDASH_FONT); labels draw nothing");
     // Plain metrics keep layout sizes sensible without glyphs.
     auto empty = std::shared_ptr<Font>(new Font());
     empty->name_ = "none";

@@ -22,7 +22,8 @@ std::string_view Trim(std::string_view s) {
 }
 
 std::string_view Unquote(std::string_view s) {
-  if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) return s.substr(1, s.size() - 2);
+  if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+    return s.substr(1, s.size() - 2);
   return s;
 }
 
@@ -168,9 +169,15 @@ std::string RichText::PlainText(std::string_view text, int spriteCount) {
   std::string out;
   for (const RichTextRun& r : Parse(text, 1.0f, spriteCount)) {
     switch (r.kind) {
-      case RichTextRun::Kind::Text: out += r.text; break;
-      case RichTextRun::Kind::LineBreak: out += '\n'; break;
-      case RichTextRun::Kind::Sprite: out += "\xEF\xBF\xBC"; break;
+      case RichTextRun::Kind::Text:
+        out += r.text;
+        break;
+      case RichTextRun::Kind::LineBreak:
+        out += '\n';
+        break;
+      case RichTextRun::Kind::Sprite:
+        out += "\xEF\xBF\xBC";
+        break;
     }
   }
   return out;

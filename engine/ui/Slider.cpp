@@ -16,7 +16,9 @@ namespace {
 int Axis(SliderDirection d) {
   return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
 }
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+bool Reversed(SliderDirection d) {
+  return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
 }  // namespace
 
 void Slider::SetValue(float value) {

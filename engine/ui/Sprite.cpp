@@ -51,7 +51,8 @@ std::shared_ptr<Texture> DrawCircle() {
   constexpr int kSize = 128;
   std::vector<uint8_t> px(kSize * kSize * 4, 255);
   for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) px[(y * kSize + x) * 4 + 3] = static_cast<uint8_t>(255 * Disc(x, y, kSize, 63.0f));
+    for (int x = 0; x < kSize; ++x)
+      px[(y * kSize + x) * 4 + 3] = static_cast<uint8_t>(255 * Disc(x, y, kSize, 63.0f));
   return Texture::Create(kSize, kSize, px.data(), "Circle");
 }
 
@@ -66,7 +67,8 @@ void RegisterBuiltIns() {
 
 }  // namespace
 
-std::shared_ptr<Sprite> Sprite::Create(std::string name, std::shared_ptr<Texture> texture, Vec2 uvMin, Vec2 uvMax) {
+std::shared_ptr<Sprite> Sprite::Create(std::string name, std::shared_ptr<Texture> texture, Vec2 uvMin,
+                                       Vec2 uvMax) {
   RegisterBuiltIns();
   auto s = std::shared_ptr<Sprite>(new Sprite());
   s->name_ = std::move(name);

@@ -21,8 +21,8 @@ class Sprite {
   /// Makes a sprite and registers it under `name` (replacing an older one of
   /// that name). uvMin is the top-left corner of the part shown, uvMax the
   /// bottom right, in texture coordinates (0,0 = top left of the texture).
-  static std::shared_ptr<Sprite> Create(std::string name, std::shared_ptr<Texture> texture, Vec2 uvMin = Vec2(0.0f),
-                                        Vec2 uvMax = Vec2(1.0f));
+  static std::shared_ptr<Sprite> Create(std::string name, std::shared_ptr<Texture> texture,
+                                        Vec2 uvMin = Vec2(0.0f), Vec2 uvMax = Vec2(1.0f));
   /// The sprite registered under `name`, or nullptr.
   static std::shared_ptr<Sprite> Find(std::string_view name);
   static std::shared_ptr<Sprite> Coin() { return Find("Coin"); }

@@ -62,7 +62,9 @@ void TextLayout::Build(const std::vector<RichTextRun>& runs, const TextLayoutSet
   for (const RichTextRun& r : runs) {
     const float s = r.size / bake;
     switch (r.kind) {
-      case RichTextRun::Kind::LineBreak: items.push_back({Item::Kind::Break, 0, nullptr, r.size, 0}); break;
+      case RichTextRun::Kind::LineBreak:
+        items.push_back({Item::Kind::Break, 0, nullptr, r.size, 0});
+        break;
       case RichTextRun::Kind::Sprite: {
         const Sprite* sp = st.sprites && r.sprite >= 0 && static_cast<size_t>(r.sprite) < st.sprites->size()
                                ? (*st.sprites)[static_cast<size_t>(r.sprite)].get()
@@ -120,8 +122,10 @@ void TextLayout::Build(const std::vector<RichTextRun>& runs, const TextLayoutSet
     float biggest = 0;
     for (size_t k = l.first; k < l.end; ++k) biggest = std::max(biggest, items[k].size);
     if (biggest == 0) {
-      if (l.end < items.size()) biggest = items[l.end].size;
-      else if (!runs.empty()) biggest = runs.back().size;
+      if (l.end < items.size())
+        biggest = items[l.end].size;
+      else if (!runs.empty())
+        biggest = runs.back().size;
     }
     const float s = biggest / bake;
     l.ascent = font.ascent() * s;

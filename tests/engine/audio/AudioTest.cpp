@@ -37,8 +37,8 @@ class AudioTest : public ::testing::Test {
 TEST_F(AudioTest, TheTenGameSoundsAreMadeByCode) {
   ASSERT_EQ(SynthSounds::Names().size(), 10u);
   std::set<size_t> lengths;
-  for (std::string_view name : {"Slice", "BossSlice", "FinalSlice", "CoinSack", "Damage", "Pickup", "Boing", "Jump",
-                                "Win", "Upgrade"}) {
+  for (std::string_view name : {"Slice", "BossSlice", "FinalSlice", "CoinSack", "Damage", "Pickup", "Boing",
+                                "Jump", "Win", "Upgrade"}) {
     auto clip = AudioClip::Find(name);
     ASSERT_TRUE(clip) << name;
     EXPECT_EQ(clip->name(), name);
@@ -51,8 +51,8 @@ TEST_F(AudioTest, TheTenGameSoundsAreMadeByCode) {
       peak = std::max(peak, std::abs(int(s)));
       energy += double(s) * s;
     }
-    EXPECT_GT(peak, 16000) << name;  // clearly audible
-    EXPECT_LT(peak, 32767) << name;  // never clipped
+    EXPECT_GT(peak, 16000) << name;                            // clearly audible
+    EXPECT_LT(peak, 32767) << name;                            // never clipped
     EXPECT_LT(std::abs(clip->samples().back()), 200) << name;  // ends without a click
     lengths.insert(clip->sampleCount() * 1000 + size_t(energy / clip->sampleCount()) % 1000);
     EXPECT_EQ(AudioClip::Find(name), clip);  // made once

@@ -75,8 +75,10 @@ TEST(HapticsTest, RumblesAreShortAndDistinct) {
   }
   EXPECT_EQ(seen.size(), size_t(kHapticKindCount));
   // Heavier impacts push the heavy motor harder.
-  EXPECT_LT(HapticsDesktop::RumbleFor(HapticKind::LightImpact).low, HapticsDesktop::RumbleFor(HapticKind::MediumImpact).low);
-  EXPECT_LT(HapticsDesktop::RumbleFor(HapticKind::MediumImpact).low, HapticsDesktop::RumbleFor(HapticKind::HeavyImpact).low);
+  EXPECT_LT(HapticsDesktop::RumbleFor(HapticKind::LightImpact).low,
+            HapticsDesktop::RumbleFor(HapticKind::MediumImpact).low);
+  EXPECT_LT(HapticsDesktop::RumbleFor(HapticKind::MediumImpact).low,
+            HapticsDesktop::RumbleFor(HapticKind::HeavyImpact).low);
 }
 
 }  // namespace engine::test

@@ -17,7 +17,8 @@ class EventSystemTest : public UiFixture {
   }
   std::vector<std::string> NamesAt(Vec2 canvasPoint) {
     std::vector<std::string> names;
-    for (const UiHit& h : EventSystem::Current().RaycastAll(Px(canvasPoint))) names.push_back(h.object->name());
+    for (const UiHit& h : EventSystem::Current().RaycastAll(Px(canvasPoint)))
+      names.push_back(h.object->name());
     return names;
   }
   using Names = std::vector<std::string>;
@@ -51,7 +52,7 @@ TEST_F(EventSystemTest, OnlyElementsThatTakeThePointerAreHit) {
   GameObject* group = Element("Group", {0, 0}, {200, 200});
   group->AddComponent<CanvasGroup>()->blocksRaycasts = false;
   Panel("InGroup", {0, 0}, {100, 100}, group->transform());
-  Element("Bare", {0, 0}, {200, 200});                                     // no graphic: a layout node
+  Element("Bare", {0, 0}, {200, 200});                                        // no graphic: a layout node
   Element("Label", {0, 0}, {200, 200})->AddComponent<Text>()->SetText("hi");  // labels let fingers through
   EXPECT_EQ(NamesAt({0, 0}), (Names{"Shown"}));
 }

@@ -72,10 +72,9 @@ TEST_F(RectTransformTest, ScreenAndCanvasPointsConvertBothWays) {
     float match;
     Vec2 screen, canvasPoint;
   } cases[] = {
-      {1080, 1920, 0.5f, {540, 960}, {0, 0}},
-      {1080, 1920, 0.5f, {0, 0}, {-540, 960}},
-      {540, 960, 0.5f, {540, 960}, {540, -960}},   // half-size screen: two canvas units a pixel
-      {720, 1280, 0.0f, {360, 0}, {0, 960}},       // width-matched
+      {1080, 1920, 0.5f, {540, 960}, {0, 0}},    {1080, 1920, 0.5f, {0, 0}, {-540, 960}},
+      {540, 960, 0.5f, {540, 960}, {540, -960}},  // half-size screen: two canvas units a pixel
+      {720, 1280, 0.0f, {360, 0}, {0, 960}},      // width-matched
       {1920, 1080, 1.0f, {1500, 540}, {960, 0}},  // landscape, height-matched: 1 unit = 0.5625 px
   };
   for (const Case& c : cases) {

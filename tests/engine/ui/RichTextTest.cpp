@@ -16,7 +16,8 @@ RichTextRun Br(float size) { return {Kind::LineBreak, {}, size, -1}; }
 
 TEST(RichTextTest, TheGamesLabels) {
   EXPECT_EQ(RichText::Parse("<size=5>Lv</size>7", 10), (Runs{T("Lv", 5), T("7", 10)}));
-  EXPECT_EQ(RichText::Parse("CASH:\n10<sprite=0>", 40), (Runs{T("CASH:", 40), Br(40), T("10", 40), S(0, 40)}));
+  EXPECT_EQ(RichText::Parse("CASH:\n10<sprite=0>", 40),
+            (Runs{T("CASH:", 40), Br(40), T("10", 40), S(0, 40)}));
   EXPECT_EQ(RichText::Parse("Loading\n...", 40), (Runs{T("Loading", 40), Br(40), T("...", 40)}));
   EXPECT_EQ(RichText::Parse("+1<sprite=0>", 40), (Runs{T("+1", 40), S(0, 40)}));
 }
@@ -26,9 +27,9 @@ TEST(RichTextTest, SizeForms) {
     const char* text;
     float size;
   } cases[] = {
-      {"<size=5>a", 5},    {"<size=5.5>a", 5.5f}, {"<size=50%>a", 20},    {"<size=+4>a", 44},
-      {"<size=-4>a", 36},  {"<size=-90>a", 0},    {"<SIZE=5>a", 5},       {"<size=\"12\">a", 12},
-      {"<size = 5 >a", 5},
+      {"<size=5>a", 5},   {"<size=5.5>a", 5.5f},  {"<size=50%>a", 20},
+      {"<size=+4>a", 44}, {"<size=-4>a", 36},     {"<size=-90>a", 0},
+      {"<SIZE=5>a", 5},   {"<size=\"12\">a", 12}, {"<size = 5 >a", 5},
   };
   for (const Case& c : cases) EXPECT_EQ(RichText::Parse(c.text, 40), (Runs{T("a", c.size)})) << c.text;
 }
@@ -42,16 +43,18 @@ TEST(RichTextTest, SizesNestAndCloseInOrder) {
 
 TEST(RichTextTest, MalformedTagsShowAsPlainText) {
   const char* cases[] = {
-      "<size=abc>x",  "<size=>x",    "<size=5x",   "</size>x",        "<sprite=a>x", "<sprite=-1>x",
-      "<bold>x",      "<>x",         "a<b",        "<size=5%%>x",     "x<",          "<size=5<size=6>",
-      "<sprite>x",    "<sprite=1.5>", "<<",        "<size=-5x>",
+      "<size=abc>x", "<size=>x",     "<size=5x", "</size>x",    "<sprite=a>x", "<sprite=-1>x",
+      "<bold>x",     "<>x",          "a<b",      "<size=5%%>x", "x<",          "<size=5<size=6>",
+      "<sprite>x",   "<sprite=1.5>", "<<",       "<size=-5x>",
   };
   for (const char* text : cases) {
     const Runs runs = RichText::Parse(text, 40);
     std::string shown;
     for (const auto& r : runs) {
-      if (r.kind == Kind::Text) shown += r.text;
-      else shown += "#";
+      if (r.kind == Kind::Text)
+        shown += r.text;
+      else
+        shown += "#";
     }
     // Everything that is not a well-formed tag survives as written.
     if (std::string(text) == "<size=5<size=6>") {
@@ -69,8 +72,9 @@ TEST(RichTextTest, SpritesBeyondTheSetAreText) {
 }
 
 TEST(RichTextTest, LineBreakForms) {
-  EXPECT_EQ(RichText::Parse("a\r\nb\rc<br>d<br/>e", 10),
-            (Runs{T("a", 10), Br(10), T("b", 10), Br(10), T("c", 10), Br(10), T("d", 10), Br(10), T("e", 10)}));
+  EXPECT_EQ(
+      RichText::Parse("a\r\nb\rc<br>d<br/>e", 10),
+      (Runs{T("a", 10), Br(10), T("b", 10), Br(10), T("c", 10), Br(10), T("d", 10), Br(10), T("e", 10)}));
   EXPECT_EQ(RichText::Parse("", 10), Runs{});
 }
 

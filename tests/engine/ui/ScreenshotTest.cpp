@@ -96,18 +96,20 @@ TEST_F(ScreenshotTest, CanvasWithButtonSliderAndRichTextLabel) {
   ASSERT_EQ(pic.height, kH);
   const auto bin = std::getenv("SAWDASH_BIN");
   const std::filesystem::path out =
-      std::filesystem::path(bin ? bin : std::filesystem::temp_directory_path().string()) / "ui_screenshot.png";
+      std::filesystem::path(bin ? bin : std::filesystem::temp_directory_path().string()) /
+      "ui_screenshot.png";
   EXPECT_TRUE(Screenshot::WritePng(pic, out));
 
-  EXPECT_TRUE(Near(At(pic, {-500, 900}), 26, 38, 89)) << Rgb(At(pic, {-500, 900}));   // background
-  EXPECT_TRUE(Near(At(pic, {-280, 560}), 51, 204, 77)) << Rgb(At(pic, {-280, 560}));  // the button, off its label
+  EXPECT_TRUE(Near(At(pic, {-500, 900}), 26, 38, 89)) << Rgb(At(pic, {-500, 900}));  // background
+  EXPECT_TRUE(Near(At(pic, {-280, 560}), 51, 204, 77))
+      << Rgb(At(pic, {-280, 560}));  // the button, off its label
   // The non-interactable button is greyed (tinted and half transparent over the background).
   const auto off = At(pic, {-280, 300});
   EXPECT_LT(off[1], 140) << Rgb(off);
   EXPECT_GT(off[1], 60) << Rgb(off);
   EXPECT_TRUE(Near(At(pic, {-300, 0}), 255, 140, 26)) << Rgb(At(pic, {-300, 0}));  // slider fill at 0.6
-  EXPECT_TRUE(Near(At(pic, {50, 0}), 255, 140, 26)) << Rgb(At(pic, {50, 0}));  // the fill ends at x = 80
-  EXPECT_TRUE(Near(At(pic, {300, 0}), 128, 128, 128)) << Rgb(At(pic, {300, 0}));  // past the fill: the track
+  EXPECT_TRUE(Near(At(pic, {50, 0}), 255, 140, 26)) << Rgb(At(pic, {50, 0}));      // the fill ends at x = 80
+  EXPECT_TRUE(Near(At(pic, {300, 0}), 128, 128, 128)) << Rgb(At(pic, {300, 0}));   // past the fill: the track
 
   // The button label and the big label draw white glyphs where the layout put them.
   auto whiteIn = [&](Vec2 a, Vec2 b) {
@@ -132,7 +134,8 @@ TEST_F(ScreenshotTest, CanvasWithButtonSliderAndRichTextLabel) {
   EXPECT_GT(gold[1], 140) << Rgb(gold);
   EXPECT_LT(gold[2], 120) << Rgb(gold);
   // "Lv" is drawn smaller than "7": the first line's small glyphs stay below the 7's top.
-  EXPECT_GT(layout.quads()[2].max.y - layout.quads()[2].min.y, 1.5f * (layout.quads()[0].max.y - layout.quads()[0].min.y));
+  EXPECT_GT(layout.quads()[2].max.y - layout.quads()[2].min.y,
+            1.5f * (layout.quads()[0].max.y - layout.quads()[0].min.y));
 }
 
 }  // namespace engine::ui::test

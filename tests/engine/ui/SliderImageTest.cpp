@@ -34,7 +34,11 @@ class SliderTest : public UiFixture {
 TEST_F(SliderTest, ValueIsClampedAndMovesTheFillAndTheHandle) {
   struct Case {
     float set, value, fillWidth, handleX;
-  } cases[] = {{0.25f, 0.25f, 100, -100}, {1.5f, 1, 400, 200}, {-1, 0, 0, -200}, {NAN, 0, 0, -200}, {0.5f, 0.5f, 200, 0}};
+  } cases[] = {{0.25f, 0.25f, 100, -100},
+               {1.5f, 1, 400, 200},
+               {-1, 0, 0, -200},
+               {NAN, 0, 0, -200},
+               {0.5f, 0.5f, 200, 0}};
   for (const Case& c : cases) {
     slider->SetValue(c.set);
     EXPECT_FLOAT_EQ(slider->value(), c.value);

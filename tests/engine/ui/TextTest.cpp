@@ -31,7 +31,8 @@ TEST_F(TextTest, DefaultFontHasTheInterfaceCharacters) {
   auto font = Font::Default();
   ASSERT_TRUE(font);
   ASSERT_NE(font->atlas(), nullptr);
-  for (char32_t c : std::u32string(U"AZaz09:.+-%/?$ \u00e9\u20ac")) EXPECT_TRUE(font->HasGlyph(c)) << uint32_t(c);
+  for (char32_t c : std::u32string(U"AZaz09:.+-%/?$ \u00e9\u20ac"))
+    EXPECT_TRUE(font->HasGlyph(c)) << uint32_t(c);
   EXPECT_FALSE(font->HasGlyph(0x4E2D));
   EXPECT_EQ(font->Find(0x4E2D), font->Find('?'));  // unknown characters show as '?'
   EXPECT_NEAR(font->ascent() + font->descent(), font->bakePixels(), 1.0f);
@@ -80,21 +81,29 @@ TEST_F(TextTest, SizeTagMakesSmallerGlyphs) {
 TEST_F(TextTest, MalformedTagsAreDrawnAsText) {
   Text* t = Label("<size=x>7");
   EXPECT_EQ(t->Layout().quads().size(), 9u);  // all nine characters drawn
-  t->SetText("<sprite=4>");                  // the set has one sprite
+  t->SetText("<sprite=4>");                   // the set has one sprite
   EXPECT_EQ(SpriteQuads(t->Layout()), 0);
   EXPECT_EQ(t->Layout().quads().size(), 10u);
 }
 
 TEST_F(TextTest, OddTextsLayOutWithoutTrouble) {
-  const char* texts[] = {"", "\n\n\n", "\xff\xfe\x80" "abc", "<size=0>zero</size>x", "<size=100000%>big",
-                         "<sprite=0><sprite=0><sprite=0>", "a\tb", "\xe2\x82"};
+  const char* texts[] = {"",
+                         "\n\n\n",
+                         "\xff\xfe\x80"
+                         "abc",
+                         "<size=0>zero</size>x",
+                         "<size=100000%>big",
+                         "<sprite=0><sprite=0><sprite=0>",
+                         "a\tb",
+                         "\xe2\x82"};
   Text* t = Label("");
   t->wordWrap = true;
   for (const char* s : texts) {
     t->SetText(s);
     const TextLayout& l = t->Layout();
     for (const TextQuad& q : l.quads()) {
-      ASSERT_TRUE(std::isfinite(q.min.x) && std::isfinite(q.min.y) && std::isfinite(q.max.x) && std::isfinite(q.max.y))
+      ASSERT_TRUE(std::isfinite(q.min.x) && std::isfinite(q.min.y) && std::isfinite(q.max.x) &&
+                  std::isfinite(q.max.y))
           << s;
       EXPECT_LE(q.min.x, q.max.x) << s;
     }
@@ -110,7 +119,8 @@ TEST_F(TextTest, AlignmentPlacesTheLinesInTheRectangle) {
   struct Case {
     TextAnchor a;
     int col, row;
-  } cases[] = {{TextAnchor::UpperLeft, 0, 0}, {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::LowerRight, 2, 2}};
+  } cases[] = {
+      {TextAnchor::UpperLeft, 0, 0}, {TextAnchor::MiddleCenter, 1, 1}, {TextAnchor::LowerRight, 2, 2}};
   for (const Case& c : cases) {
     t->alignment = c.a;
     const TextLayout& l = t->Layout();
@@ -165,7 +175,8 @@ TEST_F(TextTest, TextSurvivesTweeningItsScale) {
     rt_.Frame(1 / 60.f);
     EXPECT_EQ(t->text(), "<size=20>Lv</size>12");
     EXPECT_EQ(t->Layout().quads().size(), 4u);
-    for (const Vertex2D& v : UiSystem::Current().mesh().vertices()) ASSERT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y));
+    for (const Vertex2D& v : UiSystem::Current().mesh().vertices())
+      ASSERT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y));
   }
   const std::vector<Vertex2D>& after = UiSystem::Current().mesh().vertices();
   ASSERT_EQ(after.size(), before.size());
