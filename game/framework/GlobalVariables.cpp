@@ -3,7 +3,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
-#include "engine/render/Material.h"
 
 SAWDASH_REGISTER_COMPONENT(GlobalVariables);
 
@@ -24,11 +23,11 @@ void GlobalVariables::ApplyRoadChoice() {
   else
     missing("CPIChainsawMat");
   if (CPIRoadMat)
-    CPIRoadMat->SetMainTexture(CPILightRoad ? CPILightRoadTexture : CPIDarkRoadTexture);
+    CPIRoadMat->SetMainTexture((CPILightRoad ? CPILightRoadTexture : CPIDarkRoadTexture).get());
   else
     missing("CPIRoadMat");
   if (CPIRoad2Mat)
-    CPIRoad2Mat->SetMainTexture(CPILightRoad ? CPILightRoad2Texture : CPIDarkRoad2Texture);
+    CPIRoad2Mat->SetMainTexture((CPILightRoad ? CPILightRoad2Texture : CPIDarkRoad2Texture).get());
   else
     missing("CPIRoad2Mat");
 }
@@ -48,10 +47,15 @@ void GlobalVariables::Fields(engine::FieldVisitor& v) {
   v("CPIBoss", CPIBoss);
   v("CPIEnvironment", CPIEnvironment);
   v("CPILightRoad", CPILightRoad);
-  // The materials and textures are bound by name once content can name
-  // shared materials; the colours are plain values.
+  v("CPIChainsawMat", CPIChainsawMat);
   v("CPIChainsawMatNormalColor", CPIChainsawMatNormalColor);
   v("CPIChainsawMatDarkColor", CPIChainsawMatDarkColor);
+  v("CPIRoadMat", CPIRoadMat);
+  v("CPILightRoadTexture", CPILightRoadTexture);
+  v("CPIDarkRoadTexture", CPIDarkRoadTexture);
+  v("CPIRoad2Mat", CPIRoad2Mat);
+  v("CPILightRoad2Texture", CPILightRoad2Texture);
+  v("CPIDarkRoad2Texture", CPIDarkRoad2Texture);
   v("CPICustomMaxChainsawPickups", CPICustomMaxChainsawPickups);
   v("CPICustomMaxChainsawPickupsAmount", CPICustomMaxChainsawPickupsAmount);
   v("CPICustomMaxZScale", CPICustomMaxZScale);

@@ -6,18 +6,12 @@
 //
 // Before the first frame it applies the light-or-dark road choice to the
 // shared materials, so every object that uses them changes with them.
-#include <memory>
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-
-namespace engine {
-class Material;
-class Texture;
-}  // namespace engine
+#include "engine/render/MaterialField.h"
 
 class PlayerController;
 
@@ -45,15 +39,15 @@ class GlobalVariables : public engine::Behaviour {
   bool CPILightRoad = false;
 
   // Material choices (shared materials: changing one changes every user).
-  std::shared_ptr<engine::Material> CPIChainsawMat;
+  engine::MaterialField CPIChainsawMat;
   engine::Color CPIChainsawMatNormalColor{1.0f};
   engine::Color CPIChainsawMatDarkColor{1.0f};
-  std::shared_ptr<engine::Material> CPIRoadMat;
-  std::shared_ptr<engine::Texture> CPILightRoadTexture;
-  std::shared_ptr<engine::Texture> CPIDarkRoadTexture;
-  std::shared_ptr<engine::Material> CPIRoad2Mat;
-  std::shared_ptr<engine::Texture> CPILightRoad2Texture;
-  std::shared_ptr<engine::Texture> CPIDarkRoad2Texture;
+  engine::MaterialField CPIRoadMat;
+  engine::TextureField CPILightRoadTexture;
+  engine::TextureField CPIDarkRoadTexture;
+  engine::MaterialField CPIRoad2Mat;
+  engine::TextureField CPILightRoad2Texture;
+  engine::TextureField CPIDarkRoad2Texture;
 
   // Test-build overrides
   bool CPICustomMaxChainsawPickups = false;

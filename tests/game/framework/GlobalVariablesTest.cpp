@@ -1,7 +1,10 @@
 #include "game/framework/GlobalVariables.h"
 
+#include "engine/content/JsonFields.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureLibrary.h"
 #include "game/framework/ReferenceManager.h"
 #include "tests/game/framework/SpineFixture.h"
 
@@ -73,7 +76,7 @@ TEST_F(GlobalVariablesTest, MissingMaterialsAreNamedAndTheRestApplied) {
   extraContent = [this](engine::Scene& scene) {
     auto& g = *scene.Find("GlobalVariables")->GetComponent<GlobalVariables>();
     SetMaterials(g, true);
-    g.CPIRoadMat = nullptr;
+    g.CPIRoadMat = engine::MaterialField();
   };
   engine::LogCapture log;
   LoadAndStart();
@@ -122,6 +125,28 @@ TEST_F(GlobalVariablesTest, DefaultsOfTheTuningValues) {
   EXPECT_EQ(GlobalVariables::instance->levelsToChangeEnv, 5);
   EXPECT_FALSE(GlobalVariables::instance->playerController);
   EXPECT_FALSE(GlobalVariables::instance->joystick);
+}
+
+TEST_F(GlobalVariablesTest, ContentNamesTheSharedMaterialsAndTextures) {
+  engine::MaterialLibrary::Register(chainsaw);
+  engine::MaterialLibrary::Register(road);
+  engine::TextureLibrary::Register(darkRoad);
+  const auto scene = nlohmann::json::parse(R"({
+    "CPILightRoad": false, "levelsToChangeEnv": 4,
+    "CPIChainsawMat": {"material": "Chainsaw"}, "CPIChainsawMatNormalColor": [0.9, 0.1, 0.1, 1],
+    "CPIRoadMat": {"material": "Road"}, "CPIDarkRoadTexture": {"texture": "DarkRoad"}
+  })");
+  auto* g = rt.CreateObject("GlobalVariables", nullptr)->AddComponent<GlobalVariables>();
+  std::vector<std::string> errors;
+  engine::JsonFieldReader reader(scene, "gameplay.json", "GlobalVariables", nullptr, errors);
+  g->Fields(reader);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(g->CPIRoadMat.get(), road);
+  EXPECT_EQ(g->levelsToChangeEnv, 4);
+  road->SetMainTexture(lightRoad);
+  g->ApplyRoadChoice();
+  EXPECT_EQ(road->mainTexture(), darkRoad);
+  EXPECT_EQ(chainsaw->color(), kNormal);
 }
 
 }  // namespace
