@@ -27,9 +27,12 @@ std::shared_ptr<Font> Text::ResolvedFont() const {
 }
 
 void Text::Relayout(const Rect& rect) {
-  Key key{text_, font, sprites, fontSize, lineSpacing, alignment, wordWrap, richText, rect.min, rect.size};
-  if (key == key_) return;
-  key_ = std::move(key);
+  // Compared in place: building a key every frame would copy the strings of every label.
+  if (key_.text == text_ && key_.font == font && key_.sprites == sprites && key_.fontSize == fontSize &&
+      key_.lineSpacing == lineSpacing && key_.alignment == alignment && key_.wordWrap == wordWrap &&
+      key_.richText == richText && key_.rectMin == rect.min && key_.rectSize == rect.size)
+    return;
+  key_ = Key{text_, font, sprites, fontSize, lineSpacing, alignment, wordWrap, richText, rect.min, rect.size};
   spriteSet_.clear();
   for (const std::string& name : sprites) spriteSet_.push_back(Sprite::Find(name));
   const int spriteCount = static_cast<int>(spriteSet_.size());

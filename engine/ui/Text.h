@@ -59,7 +59,6 @@ class Text final : public Graphic {
     TextAnchor alignment{};
     bool wordWrap = false, richText = false;
     Vec2 rectMin{0.0f}, rectSize{-1.0f};
-    bool operator==(const Key&) const = default;
   } key_;
   mutable std::shared_ptr<Font> font_;
   mutable std::string fontPath_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/services/Services.h"
 #include "engine/ui/AdOverlayView.h"
 #include "engine/ui/EventSystem.h"
@@ -128,8 +129,10 @@ TEST_F(AdOverlayTest, NoAdsWhenScriptedAsNone) {
   overlay->SetOptions(o);
   EXPECT_FALSE(ads().IsInterstitialReady());
   EXPECT_FALSE(ads().IsRewardedVideoReady());
+  LogCapture log;
   ShowRewarded();
   EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_EQ(log.Count(LogLevel::Warning, "Advertising: no rewarded video ready"), 1);
   EXPECT_FALSE(overlay->view().showing());
 }
 
