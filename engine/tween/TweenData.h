@@ -64,6 +64,7 @@ struct TweenData {
   int32_t loops = 1;  ///< kEndless for endless
   int32_t completedLoops = 0;
   int32_t sequence = -1;  ///< owning sequence slot while Nested
+  uint32_t activePos = 0; ///< place in the system's active list while Active
   float delay = 0;
   float delayElapsed = 0;
   float duration = 0;
@@ -118,6 +119,7 @@ struct SequenceData {
   bool completing = false;
   int32_t loops = 1;
   int32_t completedLoops = 0;
+  uint32_t activePos = 0;
   float delay = 0;
   float delayElapsed = 0;
   float elapsed = 0;  ///< inside the current loop

@@ -293,8 +293,22 @@ uint32_t TweenSystem::AcquireSequence() {
 // Only at safe points: the active lists drop dead entries first, so a
 // recycled slot can never be listed twice.
 void TweenSystem::CollectGarbage() {
-  std::erase_if(activeTweens_, [this](uint32_t i) { return tweens_[i].state != SlotState::Active; });
-  std::erase_if(activeSequences_, [this](uint32_t i) { return sequences_[i].state != SlotState::Active; });
+  size_t kept = 0;
+  for (const ActiveEntry& e : activeTweens_) {
+    TweenData& t = tweens_[e.index];
+    if (t.state != SlotState::Active) continue;
+    t.activePos = static_cast<uint32_t>(kept);
+    activeTweens_[kept++] = e;
+  }
+  activeTweens_.resize(kept);
+  kept = 0;
+  for (const ActiveEntry& e : activeSequences_) {
+    SequenceData& q = sequences_[e.index];
+    if (q.state != SlotState::Active) continue;
+    q.activePos = static_cast<uint32_t>(kept);
+    activeSequences_[kept++] = e;
+  }
+  activeSequences_.resize(kept);
   for (uint32_t i : deadTweens_) {
     TweenData& t = tweens_[i];
     const uint32_t generation = t.generation;
@@ -356,7 +370,8 @@ Tween TweenSystem::Create(Property property, Transform* transform, const Vec4& g
     t.life = transform->Life();
     t.hasTarget = true;
   }
-  activeTweens_.push_back(index);
+  t.activePos = static_cast<uint32_t>(activeTweens_.size());
+  activeTweens_.push_back({t.target, t.owner, index});
   if (record) *record = &t;
   return Tween(serial_, index, t.generation);
 }
@@ -370,7 +385,8 @@ Sequence TweenSystem::CreateSequence() {
   s.loops = 1;
   s.completedLoops = 0;
   s.delay = s.delayElapsed = s.elapsed = s.duration = 0;
-  activeSequences_.push_back(index);
+  s.activePos = static_cast<uint32_t>(activeSequences_.size());
+  activeSequences_.push_back({nullptr, nullptr, index});
   return Sequence(serial_, index, s.generation);
 }
 
@@ -397,6 +413,10 @@ void TweenSystem::SetTarget(TweenData& t, Object* target) {
   t.owner = target ? OwnerOf(target) : nullptr;
   t.life = target ? target->Life() : nullptr;
   t.hasTarget = target != nullptr;
+  if (t.state == SlotState::Active) {
+    activeTweens_[t.activePos].target = t.target;
+    activeTweens_[t.activePos].owner = t.owner;
+  }
 }
 
 void TweenSystem::SetTarget(SequenceData& s, Object* target) {
@@ -404,6 +424,8 @@ void TweenSystem::SetTarget(SequenceData& s, Object* target) {
   s.owner = target ? OwnerOf(target) : nullptr;
   s.life = target ? target->Life() : nullptr;
   s.hasTarget = target != nullptr;
+  activeSequences_[s.activePos].target = s.target;
+  activeSequences_[s.activePos].owner = s.owner;
 }
 
 void TweenSystem::ApplyFrom(TweenData& t, bool relative) {
@@ -434,7 +456,7 @@ void TweenSystem::Update() {
     // Entries added during the walk (tweens made in callbacks) wait for the next frame.
     const size_t tweenCount = activeTweens_.size();
     for (size_t i = 0; i < tweenCount; ++i) {
-      const uint32_t index = activeTweens_[i];
+      const uint32_t index = activeTweens_[i].index;
       TweenData& t = tweens_[index];
       if (t.state != SlotState::Active) continue;
       try {
@@ -446,7 +468,7 @@ void TweenSystem::Update() {
     }
     const size_t sequenceCount = activeSequences_.size();
     for (size_t i = 0; i < sequenceCount; ++i) {
-      const uint32_t index = activeSequences_[i];
+      const uint32_t index = activeSequences_[i].index;
       SequenceData& s = sequences_[index];
       if (s.state != SlotState::Active) continue;
       try {
@@ -923,17 +945,19 @@ int TweenSystem::KillTarget(const Object* target, bool complete) {
   // Tweens made by completion callbacks land past `count` and survive.
   const size_t count = activeTweens_.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = activeTweens_[i];
-    const TweenData& t = tweens_[index];
-    if (t.state != SlotState::Active || !Matches(target, t.target, t.owner)) continue;
+    const ActiveEntry& e = activeTweens_[i];
+    if (!Matches(target, e.target, e.owner)) continue;
+    const uint32_t index = e.index;  // `e` may move if a callback adds tweens
+    if (tweens_[index].state != SlotState::Active) continue;
     KillTween(index, complete);
     ++killed;
   }
   const size_t sequenceCount = activeSequences_.size();
   for (size_t i = 0; i < sequenceCount; ++i) {
-    const uint32_t index = activeSequences_[i];
-    const SequenceData& s = sequences_[index];
-    if (s.state != SlotState::Active || !Matches(target, s.target, s.owner)) continue;
+    const ActiveEntry& e = activeSequences_[i];
+    if (!Matches(target, e.target, e.owner)) continue;
+    const uint32_t index = e.index;
+    if (sequences_[index].state != SlotState::Active) continue;
     KillSequence(index, complete);
     ++killed;
   }
@@ -942,14 +966,10 @@ int TweenSystem::KillTarget(const Object* target, bool complete) {
 
 bool TweenSystem::IsTweening(const Object* target) const {
   if (!target) return false;
-  for (uint32_t index : activeTweens_) {
-    const TweenData& t = tweens_[index];
-    if (t.state == SlotState::Active && Matches(target, t.target, t.owner)) return true;
-  }
-  for (uint32_t index : activeSequences_) {
-    const SequenceData& s = sequences_[index];
-    if (s.state == SlotState::Active && Matches(target, s.target, s.owner)) return true;
-  }
+  for (const ActiveEntry& e : activeTweens_)
+    if (Matches(target, e.target, e.owner) && tweens_[e.index].state == SlotState::Active) return true;
+  for (const ActiveEntry& e : activeSequences_)
+    if (Matches(target, e.target, e.owner) && sequences_[e.index].state == SlotState::Active) return true;
   return false;
 }
 
@@ -958,14 +978,14 @@ int TweenSystem::KillAll(bool complete) {
   int killed = 0;
   const size_t count = activeTweens_.size();
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t index = activeTweens_[i];
+    const uint32_t index = activeTweens_[i].index;
     if (tweens_[index].state != SlotState::Active) continue;
     KillTween(index, complete);
     ++killed;
   }
   const size_t sequenceCount = activeSequences_.size();
   for (size_t i = 0; i < sequenceCount; ++i) {
-    const uint32_t index = activeSequences_[i];
+    const uint32_t index = activeSequences_[i].index;
     if (sequences_[index].state != SlotState::Active) continue;
     KillSequence(index, complete);
     ++killed;

@@ -29,6 +29,7 @@
 namespace engine {
 class Runtime;
 class Object;
+class GameObject;
 class Transform;
 }  // namespace engine
 
@@ -86,6 +87,13 @@ public:
 
 private:
   struct CallbackScope;
+  /// A live standalone tween or sequence in update order. The target is kept
+  /// here too, so that finding a target's tweens scans one compact array.
+  struct ActiveEntry {
+    const Object* target;
+    const GameObject* owner;
+    uint32_t index;
+  };
 
   uint32_t AcquireTween();
   uint32_t AcquireSequence();
@@ -126,7 +134,7 @@ private:
   detail::SlotPool<detail::TweenData> tweens_;
   detail::SlotPool<detail::SequenceData> sequences_;
   std::vector<uint32_t> freeTweens_, freeSequences_;
-  std::vector<uint32_t> activeTweens_, activeSequences_;      // update order (creation order)
+  std::vector<ActiveEntry> activeTweens_, activeSequences_;  // creation order
   std::vector<uint32_t> deadTweens_, deadSequences_;          // waiting for a safe point
   int liveTweens_ = 0;
   int liveSequences_ = 0;
