@@ -59,8 +59,12 @@ void HapticsDesktop::OpenControllers() {
 void HapticsDesktop::Pulse(HapticKind kind) {
   Log::Debug(fmt::format("Haptics: {}", HapticKindName(kind)));
   lastRumbled_ = 0;
-  // Only when the app runs SDL's game-controller support (a windowed game); headless runs do not.
-  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+  // Only in a windowed game (SDL's video is up); headless runs and tests never touch gamepads.
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || triedInit_) return;
+    triedInit_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+  }
   OpenControllers();
   const Rumble r = RumbleFor(kind);
   for (SDL_GameController* c : controllers_) {

@@ -1,8 +1,8 @@
 #pragma once
 // HapticsDesktop: haptics on a computer. Each pulse is logged at debug level
-// ("Haptics: heavy impact"); when the app has SDL's game-controller support
-// running, every connected gamepad that can rumble gives a short rumble shaped
-// by the kind.
+// ("Haptics: heavy impact"); in a windowed game (SDL's video running) SDL's
+// game-controller support is started on the first pulse, and every connected
+// gamepad that can rumble gives a short rumble shaped by the kind.
 #include <vector>
 
 #include "engine/services/Haptics.h"
@@ -33,6 +33,7 @@ class HapticsDesktop final : public HapticsBackend {
   void OpenControllers();
   std::vector<_SDL_GameController*> controllers_;
   int lastRumbled_ = 0;
+  bool triedInit_ = false;
 };
 
 }  // namespace engine
