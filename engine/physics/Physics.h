@@ -9,7 +9,8 @@
 // is in the mask. They see colliders created, enabled, disabled or destroyed
 // earlier in the same frame at once; objects moved by code are seen at their
 // new place from the next frame or physics step on (SyncTransforms makes
-// them current at once).
+// them current at once). A ray that starts inside a collider does not hit
+// that collider.
 #include <limits>
 #include <vector>
 

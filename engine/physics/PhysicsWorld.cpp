@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -25,15 +25,17 @@ namespace engine {
 
 namespace physics_detail {
 
-// How a Bullet object takes part. Every collider is one Bullet object of its
-// own (so contacts and queries name the exact collider); a rigid body adds
-// one more, a btRigidBody whose compound shape holds its solid colliders and
-// which only the solver sees.
+// How a Bullet object takes part. A collider is normally one Bullet object of
+// its own, so that contacts and queries name the exact collider. A rigid body
+// is a btRigidBody holding its solid colliders (in a compound shape when it
+// has several or they sit off its origin); when it has exactly one, that
+// btRigidBody also stands for the collider and the collider's own object
+// stays out of the world.
 enum class Role : uint8_t {
   Body,     // a rigid body's simulated object
-  Proxy,    // a solid collider of a rigid body: trigger contacts and queries
+  Proxy,    // one of several solid colliders of a rigid body: contacts and queries only
   Trigger,  // a trigger collider, with or without a rigid body
-  Static,   // a solid collider without a rigid body: collisions, contacts, queries
+  Static,   // a solid collider without a rigid body
 };
 
 struct BodyBinding;
@@ -41,18 +43,28 @@ struct ColliderBinding;
 
 struct ObjectTag {
   Role role = Role::Static;
-  ColliderBinding* collider = nullptr;
-  BodyBinding* body = nullptr;  // the rigid body of a collider (or the body itself)
+  ColliderBinding* collider = nullptr;  // for a Body: the one collider it stands for, or null
+  BodyBinding* body = nullptr;          // the rigid body of a collider (or the body itself)
+};
+
+// Behaviours on one object, cached for contact delivery and checked against
+// the object's component list before each use.
+struct ReceiverCache {
+  const GameObject* object = nullptr;
+  uint64_t signature = 0;
+  std::vector<Behaviour*> behaviours;
 };
 
 struct ColliderBinding {
   Collider* collider = nullptr;
   ObjectTag tag;
+  ReceiverCache receivers;
   std::unique_ptr<btCollisionShape> shape;  // null: no usable shape, not in the world
   std::unique_ptr<btCollisionObject> object;
   bool objectInWorld = false;
   BodyBinding* body = nullptr;
-  bool solid = false;  // listed in body->solids
+  bool solid = false;    // listed in body->solids
+  bool viaBody = false;  // the body's btRigidBody stands for this collider
   int childIndex = -1;
   Vec3 offset{0.0f};  // shape centre from the object's origin, scaled, in its rotated frame
   Vec3 scale{1.0f};
@@ -67,6 +79,7 @@ struct ColliderBinding {
 struct BodyBinding {
   Rigidbody* rb = nullptr;
   ObjectTag tag;
+  ReceiverCache receivers;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   std::vector<ColliderBinding*> solids;
@@ -94,16 +107,19 @@ Quat FromBt(const btQuaternion& q) { return glm::normalize(Quat(q.w(), q.x(), q.
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 ObjectTag* TagOf(const btCollisionObject* o) { return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr; }
+ObjectTag* TagOf(const btBroadphaseProxy* p) { return TagOf(static_cast<const btCollisionObject*>(p->m_clientObject)); }
 
-// Whether two Bullet objects are to be paired at all (broad and narrow phase).
+// Whether two Bullet objects are paired at all (broad and narrow phase).
 bool PairWanted(const ObjectTag& a, const ObjectTag& b) {
   const bool aBody = a.role == Role::Body, bBody = b.role == Role::Body;
+  if (aBody && bBody)
+    return a.body != b.body && a.body->hasSolids && b.body->hasSolids && (!a.body->kinematic || !b.body->kinematic);
   if (aBody || bBody) {
-    if (aBody && bBody)
-      return a.body != b.body && a.body->hasSolids && b.body->hasSolids && (!a.body->kinematic || !b.body->kinematic);
     const ObjectTag& body = aBody ? a : b;
     const ObjectTag& other = aBody ? b : a;
-    return other.role == Role::Static && body.body->hasSolids && !body.body->kinematic;
+    if (other.role == Role::Static) return body.body->hasSolids && !body.body->kinematic;
+    if (other.role == Role::Trigger) return body.collider && other.body != body.body;
+    return false;
   }
   if (a.role != Role::Trigger && b.role != Role::Trigger) return false;
   return (a.body || b.body) && a.body != b.body;
@@ -111,8 +127,8 @@ bool PairWanted(const ObjectTag& a, const ObjectTag& b) {
 
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    const ObjectTag* a = TagOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-    const ObjectTag* b = TagOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    const ObjectTag* a = TagOf(p0);
+    const ObjectTag* b = TagOf(p1);
     return a && b && PairWanted(*a, *b);
   }
 };
@@ -127,13 +143,6 @@ public:
   }
 };
 
-// A query sees colliders (never the bodies' simulated objects) on the mask's layers.
-bool QuerySees(const btBroadphaseProxy* proxy, int layerMask) {
-  const ObjectTag* t = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-  if (!t || t->role == Role::Body || !t->collider) return false;
-  return Physics::InMask(layerMask, t->collider->collider->gameObject()->layer());
-}
-
 uint64_t AncestryOf(const Transform* t) {
   uint64_t h = 1469598103934665603ull;
   for (const Transform* p = t->parent(); p; p = p->parent()) {
@@ -143,29 +152,128 @@ uint64_t AncestryOf(const Transform* t) {
   return h;
 }
 
+// Live colliders only: every record of a collider goes when it unregisters.
 struct ContactRecord {
   uint64_t idA = 0, idB = 0;  // idA < idB
-  Ref<Collider> a, b;
+  Collider* a = nullptr;
+  Collider* b = nullptr;
   bool operator<(const ContactRecord& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
-  bool SameAs(const ContactRecord& o) const { return idA == o.idA && idB == o.idB; }
+  bool operator==(const ContactRecord& o) const { return idA == o.idA && idB == o.idB; }
 };
 
 ContactRecord MakeRecord(Collider* x, Collider* y) {
   if (x->InstanceId() > y->InstanceId()) std::swap(x, y);
-  ContactRecord r;
-  r.idA = x->InstanceId();
-  r.idB = y->InstanceId();
-  r.a = x;
-  r.b = y;
-  return r;
+  return ContactRecord{x->InstanceId(), y->InstanceId(), x, y};
 }
 
-enum class ContactEvent { Enter, Stay, Exit };
+enum class ContactEvent : uint8_t { Enter, Stay, Exit };
+
+struct PendingEvent {
+  ContactEvent kind;
+  Collider* a;
+  Collider* b;
+};
 
 constexpr float kDefaultMargin = 0.04f;
 constexpr float kHullMargin = 0.005f;
 constexpr float kMinExtent = 1e-4f;
 constexpr int kMaxHullPoints = 64;
+
+// ---------------------------------------------------------------- exact tests
+// In the shape's own frame: o is the ray origin, d the unit direction.
+
+bool RayBox(const btVector3& o, const btVector3& d, const btVector3& half, float& t, btVector3& n) {
+  float enter = -std::numeric_limits<float>::infinity();
+  float exit = std::numeric_limits<float>::infinity();
+  int axis = -1;
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(o[i]) > half[i]) inside = false;
+    if (std::abs(d[i]) < 1e-12f) {
+      if (std::abs(o[i]) > half[i]) return false;
+      continue;
+    }
+    float t1 = (-half[i] - o[i]) / d[i];
+    float t2 = (half[i] - o[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > enter) {
+      enter = t1;
+      axis = i;
+    }
+    exit = std::min(exit, t2);
+  }
+  if (inside || axis < 0 || enter > exit || enter < 0) return false;
+  t = enter;
+  n = btVector3(0, 0, 0);
+  n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+  return true;
+}
+
+// Entry of a ray into a sphere at c; false when it misses or starts inside.
+bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, float r, float& t, btVector3& n) {
+  const btVector3 m = o - c;
+  const float cc = m.dot(m) - r * r;
+  if (cc <= 0) return false;
+  const float b = m.dot(d);
+  if (b > 0) return false;
+  const float disc = b * b - cc;
+  if (disc < 0) return false;
+  t = -b - std::sqrt(disc);
+  n = (m + d * t) / r;
+  return t >= 0;
+}
+
+bool RayCapsule(const btVector3& o, const btVector3& d, int axis, float half, float r, float& t, btVector3& n) {
+  btVector3 a(0, 0, 0), b(0, 0, 0);
+  a[axis] = -half;
+  b[axis] = half;
+  // Inside: the origin lies within r of the segment.
+  const float along = std::clamp(o[axis], -half, half);
+  btVector3 nearest(0, 0, 0);
+  nearest[axis] = along;
+  if ((o - nearest).length2() <= r * r) return false;
+  bool hit = false;
+  float best = std::numeric_limits<float>::infinity();
+  btVector3 bestN;
+  // The side: a cylinder about the axis.
+  const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+  const float A = d[u] * d[u] + d[v] * d[v];
+  if (A > 1e-12f) {
+    const float B = o[u] * d[u] + o[v] * d[v];
+    const float C = o[u] * o[u] + o[v] * o[v] - r * r;
+    const float disc = B * B - A * C;
+    if (disc >= 0) {
+      const float tc = (-B - std::sqrt(disc)) / A;
+      const float h = o[axis] + d[axis] * tc;
+      if (tc >= 0 && h >= -half && h <= half) {
+        best = tc;
+        btVector3 p = o + d * tc;
+        p[axis] = 0;
+        bestN = p / r;
+        hit = true;
+      }
+    }
+  }
+  for (const btVector3& c : {a, b}) {
+    float tc;
+    btVector3 nc;
+    if (RaySphere(o, d, c, r, tc, nc) && tc < best) {
+      best = tc;
+      bestN = nc;
+      hit = true;
+    }
+  }
+  if (!hit) return false;
+  t = best;
+  n = bestN;
+  return true;
+}
+
+float SegmentDistance2(const btVector3& p, int axis, float half) {
+  btVector3 q(0, 0, 0);
+  q[axis] = std::clamp(p[axis], -half, half);
+  return (p - q).length2();
+}
 
 }  // namespace
 
@@ -191,8 +299,10 @@ struct PhysicsWorld::Impl {
   int64_t syncedStep = -1;
   Vec3 gravity{0.0f, -9.81f, 0.0f};
   std::vector<ContactRecord> contacts;  // sorted; alive after the last step
-  std::vector<ContactRecord> scratch;
-  std::vector<Behaviour*> receivers;
+  std::vector<ContactRecord> found;
+  std::vector<ContactRecord> next;
+  std::vector<PendingEvent> events;
+  std::vector<Behaviour*> calling;
 
   explicit Impl(Runtime& rt) : runtime(rt) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -234,7 +344,11 @@ struct PhysicsWorld::Impl {
     bb.inWorld = false;
     bb.body->setCollisionShape(&emptyShape);
     bb.compound.reset();
-    for (ColliderBinding* cb : bb.solids) cb->childIndex = -1;
+    bb.tag.collider = nullptr;
+    for (ColliderBinding* cb : bb.solids) {
+      cb->childIndex = -1;
+      cb->viaBody = false;
+    }
     bb.structureDirty = true;
     Queue(bb);
   }
@@ -247,6 +361,7 @@ struct PhysicsWorld::Impl {
       TearDown(*cb.body);
     }
     cb.solid = false;
+    cb.viaBody = false;
     cb.childIndex = -1;
   }
 
@@ -333,6 +448,21 @@ struct PhysicsWorld::Impl {
     return btTransform(ToBt(t->rotation()), ToBt(t->position()));
   }
 
+  // Where the physics world has a collider's shape now.
+  static btTransform ShapePose(const ObjectTag& tag, const btCollisionObject& o) {
+    if (tag.role == Role::Body && tag.body->compound) return o.getWorldTransform() * tag.body->compound->getChildTransform(0);
+    return o.getWorldTransform();
+  }
+
+  void AddObject(ColliderBinding& cb) {
+    if (cb.objectInWorld || !cb.object) return;
+    const btTransform pose = ColliderPose(cb);
+    cb.object->setWorldTransform(pose);
+    cb.object->setInterpolationWorldTransform(pose);
+    world.addCollisionObject(cb.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    cb.objectInWorld = true;
+  }
+
   void Rebuild(ColliderBinding& cb, BodyBinding* body, bool trigger, const Vec3& scale) {
     RemoveObjects(cb);
     cb.needsRebuild = false;
@@ -343,33 +473,27 @@ struct PhysicsWorld::Impl {
     cb.tag.collider = &cb;
     cb.tag.body = body;
     cb.tag.role = trigger ? Role::Trigger : (body ? Role::Proxy : Role::Static);
-    // The old shape may still sit in a body's compound: RemoveObjects tore that down first.
+    // The old shape may have sat in a body's compound: RemoveObjects tore that down first.
     cb.shape = BuildShape(cb, scale);
+    cb.poseVersion = cb.collider->transform()->Version();
     if (!cb.shape) return;
     if (!cb.object) cb.object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *cb.object;
     o.setCollisionShape(cb.shape.get());
     o.setUserPointer(&cb.tag);
-    int flags = 0;
-    if (cb.tag.role == Role::Static) {
-      flags = btCollisionObject::CF_STATIC_OBJECT;
-    } else if (body) {
-      flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    } else {
-      flags = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    }
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (cb.tag.role != Role::Static)
+      flags = (body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT) |
+              btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
     o.forceActivationState(DISABLE_DEACTIVATION);
-    const btTransform pose = ColliderPose(cb);
-    o.setWorldTransform(pose);
-    o.setInterpolationWorldTransform(pose);
-    cb.poseVersion = cb.collider->transform()->Version();
-    world.addCollisionObject(&o, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
-    cb.objectInWorld = true;
     if (cb.tag.role == Role::Proxy) {
+      // The body decides, when it is built, whether this object joins the world.
       body->solids.push_back(&cb);
       cb.solid = true;
       TearDown(*body);
+    } else {
+      AddObject(cb);
     }
   }
 
@@ -384,8 +508,8 @@ struct PhysicsWorld::Impl {
                              btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
       btVector3 inertia(1, 1, 1);
-      if (bb.compound) {
-        bb.compound->calculateLocalInertia(rb.mass_, inertia);
+      if (bb.hasSolids) {
+        body.getCollisionShape()->calculateLocalInertia(rb.mass_, inertia);
       } else {
         inertia *= 0.4f * rb.mass_;
       }
@@ -397,8 +521,10 @@ struct PhysicsWorld::Impl {
     // Bullet keeps (1 - damping) of the velocity per second.
     body.setDamping(1.0f - std::exp(-rb.drag_), 1.0f - std::exp(-rb.angularDrag_));
     const int c = rb.constraints_;
-    body.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
-    body.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
+    body.setLinearFactor(
+        btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
+    body.setAngularFactor(
+        btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
     body.setGravity(rb.useGravity_ && !bb.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
     bb.propsDirty = false;
   }
@@ -409,9 +535,13 @@ struct PhysicsWorld::Impl {
     btRigidBody& body = *bb.body;
     body.setCollisionShape(&emptyShape);
     bb.compound.reset();
+    bb.tag.collider = nullptr;
     bb.hasSolids = !bb.solids.empty();
     const btTransform pose = BodyPose(bb);
-    if (bb.hasSolids) {
+    const bool single = bb.solids.size() == 1;
+    if (single && bb.solids[0]->collider->gameObject() == bb.rb->gameObject() && bb.solids[0]->offset == Vec3(0.0f)) {
+      body.setCollisionShape(bb.solids[0]->shape.get());
+    } else if (bb.hasSolids) {
       bb.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bb.solids.size()));
       const btTransform inv = pose.inverse();
       for (size_t i = 0; i < bb.solids.size(); ++i) {
@@ -421,6 +551,16 @@ struct PhysicsWorld::Impl {
       }
       body.setCollisionShape(bb.compound.get());
     }
+    for (ColliderBinding* cb : bb.solids) {
+      cb->viaBody = single;
+      if (single && cb->objectInWorld) {
+        world.removeCollisionObject(cb->object.get());
+        cb->objectInWorld = false;
+      } else if (!single) {
+        AddObject(*cb);
+      }
+    }
+    if (single) bb.tag.collider = bb.solids[0];
     bb.kinematic = bb.rb->isKinematic_;
     ApplyProps(bb);
     body.setWorldTransform(pose);
@@ -439,31 +579,35 @@ struct PhysicsWorld::Impl {
     bb.compoundMoved = false;
   }
 
-  void SyncBody(BodyBinding& bb) {
+  // Structure and, before a step, pose and velocities.
+  void SyncBody(BodyBinding& bb, bool forStep) {
     if (bb.structureDirty || bb.kinematic != bb.rb->isKinematic_) BuildBody(bb);
     if (bb.propsDirty) ApplyProps(bb);
     btRigidBody& body = *bb.body;
     if (bb.compoundMoved && bb.compound) bb.compound->recalculateLocalAabb();
-    bb.compoundMoved = false;
     const uint64_t v = bb.rb->transform()->Version();
-    if (v != bb.writtenVersion) {
+    const bool moved = v != bb.writtenVersion;
+    if (moved) {
       // Code moved it: a kinematic body travels there (Bullet derives its
-      // velocity); a dynamic one is teleported.
+      // velocity from the move); a dynamic one is teleported.
       const btTransform pose = BodyPose(bb);
       body.setWorldTransform(pose);
       if (!bb.kinematic) body.setInterpolationWorldTransform(pose);
       bb.writtenVersion = v;
     }
-    if (!bb.kinematic) {
+    if (!forStep) {
+      if ((moved || bb.compoundMoved) && bb.inWorld) world.updateSingleAabb(&body);
+    } else if (!bb.kinematic) {
       body.setLinearVelocity(ToBt(bb.rb->velocity_));
       body.setAngularVelocity(ToBt(bb.rb->angularVelocity_));
     }
-    bb.preStep = body.getWorldTransform();
+    bb.compoundMoved = false;
+    if (forStep) bb.preStep = body.getWorldTransform();
   }
 
   // ---------------------------------------------------------------- sync
 
-  void SyncCollider(ColliderBinding& cb, bool checkAttachment) {
+  void SyncCollider(ColliderBinding& cb, bool checkAttachment, bool updateAabb) {
     const Transform* t = cb.collider->transform();
     const uint64_t v = t->Version();
     const bool moved = v != cb.poseVersion;
@@ -478,38 +622,41 @@ struct PhysicsWorld::Impl {
       }
     }
     if (!moved || !cb.shape) return;
+    cb.poseVersion = v;
     const btTransform pose = ColliderPose(cb);
     cb.object->setWorldTransform(pose);
     cb.object->setInterpolationWorldTransform(pose);
-    if (cb.objectInWorld) world.updateSingleAabb(cb.object.get());
+    if (updateAabb && cb.objectInWorld) world.updateSingleAabb(cb.object.get());
     if (cb.solid && cb.body && cb.body->compound && cb.childIndex >= 0) {
       cb.body->compound->updateChildTransform(cb.childIndex, BodyPose(*cb.body).inverse() * pose, false);
       cb.body->compoundMoved = true;
     }
-    cb.poseVersion = v;
   }
 
-  // Full: everything, before a step. Otherwise only what changed structurally
-  // (for queries), plus one pass for moved objects per frame.
-  void Sync(bool full) {
+  // Before a step: everything. For queries: what changed structurally, and
+  // once per frame or step the moved objects (with their bounding boxes,
+  // which the step itself refreshes otherwise).
+  void Sync(bool forStep) {
     const int64_t frame = runtime.time().frameCount;
-    const bool allColliders = full || attachmentsDirty || frame != syncedFrame || steps != syncedStep;
+    const bool all = forStep || attachmentsDirty || frame != syncedFrame || steps != syncedStep;
     const bool attachments = attachmentsDirty;
-    if (allColliders) {
-      for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], attachments);
+    attachmentsDirty = false;
+    if (all) {
+      for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], attachments, !forStep);
       syncedFrame = frame;
       syncedStep = steps;
     } else {
-      for (size_t i = 0; i < dirtyColliders.size(); ++i) SyncCollider(*dirtyColliders[i], false);
+      for (size_t i = 0; i < dirtyColliders.size(); ++i) SyncCollider(*dirtyColliders[i], false, true);
     }
-    attachmentsDirty = false;
     for (ColliderBinding* cb : dirtyColliders) cb->queued = false;
     dirtyColliders.clear();
-    if (full) {
-      for (auto& bb : bodies) SyncBody(*bb);
-      for (BodyBinding* bb : dirtyBodies) bb->queued = false;
-      dirtyBodies.clear();
+    if (all) {
+      for (auto& bb : bodies) SyncBody(*bb, forStep);
+    } else {
+      for (size_t i = 0; i < dirtyBodies.size(); ++i) SyncBody(*dirtyBodies[i], false);
     }
+    for (BodyBinding* bb : dirtyBodies) bb->queued = false;
+    dirtyBodies.clear();
   }
 
   // ---------------------------------------------------------------- step
@@ -547,93 +694,115 @@ struct PhysicsWorld::Impl {
       }
       if (!(pose == bb.preStep)) {
         rb.transform()->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        world.updateSingleAabb(&body);  // queries before the next step see it where it is
       }
       bb.writtenVersion = rb.transform()->Version();
     }
   }
 
-  void CollectContacts(std::vector<ContactRecord>& out) {
-    out.clear();
+  static Collider* ColliderOf(const ObjectTag* t) { return t && t->collider ? t->collider->collider : nullptr; }
+
+  void CollectContacts() {
+    found.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      const ObjectTag* a = TagOf(m->getBody0());
-      const ObjectTag* b = TagOf(m->getBody1());
-      if (!a || !b || a->role == Role::Body || b->role == Role::Body) continue;
-      if (a->role != Role::Trigger && b->role != Role::Trigger) continue;
+      const ObjectTag* ta = TagOf(m->getBody0());
+      const ObjectTag* tb = TagOf(m->getBody1());
+      if (!ta || !tb || (ta->role != Role::Trigger && tb->role != Role::Trigger)) continue;
+      Collider* a = ColliderOf(ta);
+      Collider* b = ColliderOf(tb);
+      if (!a || !b) continue;
       bool touching = false;
       for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= 0;
-      if (touching) out.push_back(MakeRecord(a->collider->collider, b->collider->collider));
+      if (touching) found.push_back(MakeRecord(a, b));
     }
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end(), [](const ContactRecord& x, const ContactRecord& y) { return x.SameAs(y); }),
-              out.end());
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
   }
 
-  void Deliver(ContactEvent kind, Collider* self, Collider* other) {
-    GameObject* objects[2] = {self->gameObject(), nullptr};
-    if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != objects[0]) objects[1] = rb->gameObject();
-    for (GameObject* go : objects) {
-      if (!go || !go->IsAlive()) continue;
-      receivers.clear();
+  static const std::vector<Behaviour*>& Receivers(ReceiverCache& cache, const GameObject* go) {
+    uint64_t sig = 1469598103934665603ull ^ go->components().size();
+    for (auto& comp : go->components()) sig = (sig ^ reinterpret_cast<uintptr_t>(comp.get())) * 1099511628211ull;
+    if (cache.object != go || cache.signature != sig) {
+      cache.object = go;
+      cache.signature = sig;
+      cache.behaviours.clear();
       for (auto& comp : go->components())
-        if (auto* b = dynamic_cast<Behaviour*>(comp.get())) receivers.push_back(b);
-      // Receivers are walked from a copy: a callback may add or remove components.
-      const std::vector<Behaviour*> list = receivers;
-      for (Behaviour* b : list) {
-        if (!b->IsAlive() || !b->IsActiveAndEnabled() || !other->IsAlive()) continue;
-        switch (kind) {
-          case ContactEvent::Enter: b->OnTriggerEnter(other); break;
-          case ContactEvent::Stay: b->OnTriggerStay(other); break;
-          case ContactEvent::Exit: b->OnTriggerExit(other); break;
-        }
+        if (auto* b = dynamic_cast<Behaviour*>(comp.get())) cache.behaviours.push_back(b);
+    }
+    return cache.behaviours;
+  }
+
+  void CallAll(ReceiverCache& cache, const GameObject* go, ContactEvent kind, Collider* other) {
+    // From a copy: a callback may add or remove components, or unregister
+    // the collider that owns the cache.
+    calling = Receivers(cache, go);
+    for (Behaviour* b : calling) {
+      if (!b->IsAlive() || !b->IsActiveAndEnabled() || !other->binding_) continue;
+      switch (kind) {
+        case ContactEvent::Enter: b->OnTriggerEnter(other); break;
+        case ContactEvent::Stay: b->OnTriggerStay(other); break;
+        case ContactEvent::Exit: b->OnTriggerExit(other); break;
       }
     }
   }
 
+  // To the behaviours of `self`'s object and of its rigid body's object.
+  void Deliver(ContactEvent kind, Collider* self, Collider* other) {
+    ColliderBinding* cb = self->binding_;
+    BodyBinding* bb = cb->body;
+    GameObject* bodyObject = bb ? bb->rb->gameObject() : nullptr;
+    CallAll(cb->receivers, self->gameObject(), kind, other);
+    if (!bodyObject || bodyObject == self->gameObject() || !self->binding_ || !bodyObject->IsAlive()) return;
+    // The body may have left during the first round; take it again.
+    if (self->binding_->body != bb) return;
+    CallAll(bb->receivers, bodyObject, kind, other);
+  }
+
   void Dispatch() {
-    CollectContacts(scratch);
-    struct Pending {
-      ContactEvent kind;
-      Ref<Collider> a, b;
-    };
-    std::vector<Pending> events;
-    std::vector<ContactRecord> next;
-    next.reserve(scratch.size());
+    CollectContacts();
+    events.clear();
+    next.clear();
     size_t i = 0, j = 0;
-    while (i < contacts.size() || j < scratch.size()) {
-      if (j == scratch.size() || (i < contacts.size() && contacts[i] < scratch[j])) {
-        // Ended. Contacts of unregistered colliders were already dropped silently.
-        if (contacts[i].a && contacts[i].b) events.push_back({ContactEvent::Exit, contacts[i].a, contacts[i].b});
+    while (i < contacts.size() || j < found.size()) {
+      if (j == found.size() || (i < contacts.size() && contacts[i] < found[j])) {
+        events.push_back({ContactEvent::Exit, contacts[i].a, contacts[i].b});
         ++i;
-      } else if (i == contacts.size() || scratch[j] < contacts[i]) {
-        events.push_back({ContactEvent::Enter, scratch[j].a, scratch[j].b});
-        next.push_back(scratch[j]);
+      } else if (i == contacts.size() || found[j] < contacts[i]) {
+        events.push_back({ContactEvent::Enter, found[j].a, found[j].b});
+        next.push_back(found[j]);
         ++j;
       } else {
-        events.push_back({ContactEvent::Stay, scratch[j].a, scratch[j].b});
-        next.push_back(scratch[j]);
+        events.push_back({ContactEvent::Stay, found[j].a, found[j].b});
+        next.push_back(found[j]);
         ++i;
         ++j;
       }
     }
     contacts.swap(next);
-    for (const Pending& e : events) {
-      Collider* a = e.a.get();
-      Collider* b = e.b.get();
-      // A collider disabled or destroyed by an earlier callback ends its contacts silently.
-      if (!a || !b || !a->binding_ || !b->binding_) continue;
-      Deliver(e.kind, a, b);
-      if (!a->IsAlive() || !b->IsAlive() || !a->binding_ || !b->binding_) continue;
-      Deliver(e.kind, b, a);
+    // Colliders unregistered by an earlier callback end their contacts
+    // silently. Their memory lasts to the end of the frame, so the pointers
+    // can still be asked.
+    for (size_t e = 0; e < events.size(); ++e) {
+      const PendingEvent ev = events[e];
+      if (!ev.a->binding_ || !ev.b->binding_) continue;
+      Deliver(ev.kind, ev.a, ev.b);
+      if (!ev.a->binding_ || !ev.b->binding_) continue;
+      Deliver(ev.kind, ev.b, ev.a);
     }
   }
 
   void DropContactsOf(const Collider* c) {
-    std::erase_if(contacts, [c](const ContactRecord& r) { return r.a.get() == c || r.b.get() == c || !r.a || !r.b; });
+    std::erase_if(contacts, [c](const ContactRecord& r) { return r.a == c || r.b == c; });
   }
 
   // ---------------------------------------------------------------- queries
+
+  static bool QuerySees(const ObjectTag* t, int layerMask) {
+    const Collider* c = ColliderOf(t);
+    return c && Physics::InMask(layerMask, c->gameObject()->layer());
+  }
 
   // A length that reaches past everything in the world from `origin`.
   float Reach(const Vec3& origin) {
@@ -643,13 +812,90 @@ struct PhysicsWorld::Impl {
     const float r = glm::length(far) + 1.0f;
     return std::isfinite(r) ? std::min(r, 1e7f) : 1e7f;
   }
+
+  // Entry of the ray into one collider: distance along the unit direction.
+  static bool RayAgainst(const ObjectTag& tag, const btCollisionObject& o, const btVector3& from, const btVector3& dir,
+                         float maxT, float& t, btVector3& normal) {
+    const ColliderBinding& cb = *tag.collider;
+    const btCollisionShape* shape = cb.shape.get();
+    const btTransform pose = ShapePose(tag, o);
+    const btVector3 lo = pose.invXform(from);
+    const btVector3 ld = pose.getBasis().transpose() * dir;
+    btVector3 ln;
+    bool hit = false;
+    switch (shape->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE:
+        hit = RayBox(lo, ld, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, ln);
+        break;
+      case SPHERE_SHAPE_PROXYTYPE:
+        hit = RaySphere(lo, ld, btVector3(0, 0, 0), static_cast<const btSphereShape*>(shape)->getRadius(), t, ln);
+        break;
+      case CAPSULE_SHAPE_PROXYTYPE: {
+        auto* cap = static_cast<const btCapsuleShape*>(shape);
+        hit = RayCapsule(lo, ld, cap->getUpAxis(), cap->getHalfHeight(), cap->getRadius(), t, ln);
+        break;
+      }
+      default: {
+        const btVector3 to = from + dir * maxT;
+        btCollisionWorld::ClosestRayResultCallback r(from, to);
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&o),
+                                        shape, pose, r);
+        if (!r.hasHit()) return false;
+        t = r.m_closestHitFraction * maxT;
+        normal = r.m_hitNormalWorld.length2() > 0 ? r.m_hitNormalWorld.normalized() : -dir;
+        return true;
+      }
+    }
+    if (!hit || t > maxT) return false;
+    normal = pose.getBasis() * ln;
+    return true;
+  }
+
+  // Whether a sphere at world centre c touches one collider.
+  bool SphereTouches(const ObjectTag& tag, const btCollisionObject& o, const btVector3& c, float r,
+                     btCollisionObject& probe) {
+    const ColliderBinding& cb = *tag.collider;
+    const btCollisionShape* shape = cb.shape.get();
+    const btTransform pose = ShapePose(tag, o);
+    const btVector3 lc = pose.invXform(c);
+    switch (shape->getShapeType()) {
+      case BOX_SHAPE_PROXYTYPE: {
+        const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        const btVector3 q(std::clamp(lc.x(), -h.x(), h.x()), std::clamp(lc.y(), -h.y(), h.y()),
+                          std::clamp(lc.z(), -h.z(), h.z()));
+        return (lc - q).length2() <= r * r;
+      }
+      case SPHERE_SHAPE_PROXYTYPE: {
+        const float rr = r + static_cast<const btSphereShape*>(shape)->getRadius();
+        return lc.length2() <= rr * rr;
+      }
+      case CAPSULE_SHAPE_PROXYTYPE: {
+        auto* cap = static_cast<const btCapsuleShape*>(shape);
+        const float rr = r + cap->getRadius();
+        return SegmentDistance2(lc, cap->getUpAxis(), cap->getHalfHeight()) <= rr * rr;
+      }
+      default: {
+        struct Touch final : btCollisionWorld::ContactResultCallback {
+          bool touching = false;
+          btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                   const btCollisionObjectWrapper*, int, int) override {
+            if (cp.getDistance() <= 0) touching = true;
+            return 0;
+          }
+        } touch;
+        world.contactPairTest(&probe, const_cast<btCollisionObject*>(&o), touch);
+        return touch.touching;
+      }
+    }
+  }
 };
 
 // ---------------------------------------------------------------- public
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {
-  impl_->hook = runtime.AddHook(FramePhase::Physics, kHookOrder,
-                                [this] { Step(impl_->runtime.time().fixedDeltaTime); });
+  impl_->hook =
+      runtime.AddHook(FramePhase::Physics, kHookOrder, [this] { Step(impl_->runtime.time().fixedDeltaTime); });
 }
 
 PhysicsWorld::~PhysicsWorld() { impl_->runtime.RemoveHook(impl_->hook); }
@@ -680,26 +926,51 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
   const float len = glm::length(direction);
   if (!(len > 1e-12f)) return false;
   m.Sync(false);
-  const Vec3 dir = direction / len;
+  const Vec3 unit = direction / len;
   const float reach = std::isfinite(maxDistance) ? maxDistance : m.Reach(origin);
-  const btVector3 from = ToBt(origin);
-  const btVector3 to = ToBt(origin + dir * reach);
 
-  struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-    Callback(const btVector3& f, const btVector3& t, int mask) : ClosestRayResultCallback(f, t), mask(mask) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return QuerySees(proxy, mask); }
+  struct Candidates final : btBroadphaseRayCallback {
+    Impl* impl;
+    btVector3 from, dir;
     int mask;
-  } cb(from, to, layerMask);
-  m.world.rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  const ObjectTag* tag = TagOf(cb.m_collisionObject);
-  if (!tag || !tag->collider) return false;
-  hit.point = FromBt(cb.m_hitPointWorld);
-  Vec3 n = FromBt(cb.m_hitNormalWorld);
+    float best;
+    const ObjectTag* bestTag = nullptr;
+    btVector3 bestNormal;
+    bool process(const btBroadphaseProxy* proxy) override {
+      const ObjectTag* tag = TagOf(proxy);
+      if (!Impl::QuerySees(tag, mask)) return true;
+      float t;
+      btVector3 n;
+      if (Impl::RayAgainst(*tag, *static_cast<const btCollisionObject*>(proxy->m_clientObject), from, dir, best, t, n) &&
+          t <= best) {
+        // Equal distances go to the earlier collider, whatever the tree's order.
+        if (t == best && bestTag && bestTag->collider->collider->InstanceId() < tag->collider->collider->InstanceId())
+          return true;
+        best = t;
+        bestTag = tag;
+        bestNormal = n;
+      }
+      return true;
+    }
+  } cb;
+  cb.impl = &m;
+  cb.from = ToBt(origin);
+  cb.dir = ToBt(unit);
+  cb.mask = layerMask;
+  cb.best = reach;
+  for (int i = 0; i < 3; ++i) {
+    cb.m_rayDirectionInverse[i] = cb.dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1.0f / cb.dir[i];
+    cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0;
+  }
+  cb.m_lambda_max = reach;
+  m.broadphase.rayTest(cb.from, cb.from + cb.dir * reach, cb);
+  if (!cb.bestTag) return false;
+  hit.distance = cb.best;
+  hit.point = origin + unit * cb.best;
+  const Vec3 n = FromBt(cb.bestNormal);
   const float nl = glm::length(n);
-  hit.normal = nl > 0 ? n / nl : -dir;
-  hit.distance = cb.m_closestHitFraction * reach;
-  hit.collider = tag->collider->collider;
+  hit.normal = nl > 0 ? n / nl : -unit;
+  hit.collider = cb.bestTag->collider->collider;
   return true;
 }
 
@@ -709,28 +980,34 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
   results.clear();
   if (!Finite(center) || !(radius >= 0) || !std::isfinite(radius)) return 0;
   m.Sync(false);
-  btSphereShape sphere(std::max(radius, kMinExtent));
+  const float r = std::max(radius, kMinExtent);
+  btSphereShape sphere(r);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
 
-  struct Callback final : btCollisionWorld::ContactResultCallback {
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return QuerySees(proxy, mask); }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-      if (cp.getDistance() > 0) return 0;
-      const btCollisionObject* other = w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
-      if (const ObjectTag* t = TagOf(other); t && t->collider) found->push_back(t->collider->collider);
-      return 0;
+  struct Candidates final : btBroadphaseAabbCallback {
+    Impl* impl;
+    btVector3 c;
+    float r;
+    int mask;
+    btCollisionObject* probe;
+    std::vector<Collider*>* out;
+    bool process(const btBroadphaseProxy* proxy) override {
+      const ObjectTag* tag = TagOf(proxy);
+      if (!Impl::QuerySees(tag, mask)) return true;
+      if (impl->SphereTouches(*tag, *static_cast<const btCollisionObject*>(proxy->m_clientObject), c, r, *probe))
+        out->push_back(tag->collider->collider);
+      return true;
     }
-    int mask = 0;
-    const btCollisionObject* probe = nullptr;
-    std::vector<Collider*>* found = nullptr;
   } cb;
+  cb.impl = &m;
+  cb.c = ToBt(center);
+  cb.r = r;
   cb.mask = layerMask;
   cb.probe = &probe;
-  cb.found = &results;
-  m.world.contactTest(&probe, cb);
+  cb.out = &results;
+  m.broadphase.aabbTest(cb.c - btVector3(r, r, r), cb.c + btVector3(r, r, r), cb);
   std::sort(results.begin(), results.end(),
             [](const Collider* a, const Collider* b) { return a->InstanceId() < b->InstanceId(); });
   results.erase(std::unique(results.begin(), results.end()), results.end());
@@ -818,6 +1095,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
     if (cb->objectInWorld) m.world.removeCollisionObject(cb->object.get());
     cb->objectInWorld = false;
     cb->solid = false;
+    cb->viaBody = false;
     cb->childIndex = -1;
     cb->body = nullptr;
     cb->tag.body = nullptr;
@@ -825,10 +1103,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
     m.Queue(*cb);
   }
   // A contact left without any rigid body ends silently.
-  std::erase_if(m.contacts, [&m](const ContactRecord& r) {
-    if (!r.a || !r.b) return true;
-    return !m.FindBody(*r.a) && !m.FindBody(*r.b);
-  });
+  std::erase_if(m.contacts, [&m](const ContactRecord& r) { return !m.FindBody(*r.a) && !m.FindBody(*r.b); });
   std::erase(m.dirtyBodies, bb);
   m.attachmentsDirty = true;
   std::erase_if(m.bodies, [bb](const std::unique_ptr<BodyBinding>& p) { return p.get() == bb; });

@@ -182,6 +182,37 @@ TEST_F(RunnerContact, CallbacksMayDestroyAndCreateColliders) {
   EXPECT_EQ(rootLog->Take(), (Events{"enter:Replacement"}));
 }
 
+TEST_F(PhysicsFixture, EachSolidColliderOfABodyIsReportedByItself) {
+  GameObject* root = Object("Root");
+  Body(root, /*kinematic=*/false);
+  GameObject* left = Object("Left", Vec3(-2, 0, 0), root->transform());
+  Box(left);
+  GameObject* right = Object("Right", Vec3(2, 0, 0), root->transform());
+  Box(right);
+  GameObject* zone = Object("Zone", Vec3(2, 0, 0));
+  Box(zone, Vec3(1.5f), true);
+  auto* log = zone->AddComponent<TriggerLog>();
+  Step();
+  EXPECT_EQ(log->Take(), (Events{"enter:Right"}));
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(-2, 5, 0), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.collider->gameObject(), left);
+
+  // Down to one collider, then a second one again: contacts and queries keep naming it.
+  DestroyImmediate(right);
+  zone->transform()->SetPosition(Vec3(-2, 0, 0));
+  Step();
+  EXPECT_EQ(log->Take(), (Events{"enter:Left"}));
+  zone->SetLayer(5);
+  ASSERT_TRUE(Physics::Raycast(Vec3(-2, 5, 0), Vec3(0, -1, 0), hit, Physics::kInfinity, ~Physics::LayerBit(5)));
+  EXPECT_EQ(hit.collider->gameObject(), left);
+  GameObject* extra = Object("Extra", Vec3(-2, 0, 3), root->transform());
+  Sphere(extra, 0.5f);
+  EXPECT_EQ(Physics::OverlapSphere(Vec3(-2, 0, 1.5f), 1.2f).size(), 3u);  // left, extra, zone
+  Step();
+  EXPECT_EQ(log->Take(), (Events{"stay:Left"}));
+}
+
 TEST_F(PhysicsFixture, NoContactWithoutARigidBody) {
   GameObject* a = Object("A");
   Box(a, Vec3(2.0f), true);
