@@ -208,12 +208,17 @@ void Animator::Apply() {
     Transform* t = p.transform.get();
     if (!t) continue;
     const PartPose& o = pose_.parts[static_cast<size_t>(i)];
-    t->SetLocalPosition(p.restPosition + o.position * unit_);
-    t->SetLocalRotation(p.restRotation * o.rotation);
-    t->SetLocalScale(p.restScale * o.scale);
+    // Setting a value marks the subtree dirty: leave unchanged ones alone.
+    const Vec3 pos = p.restPosition + o.position * unit_;
+    const Quat rot = p.restRotation * o.rotation;
+    const Vec3 scale = p.restScale * o.scale;
+    if (t->localPosition() != pos) t->SetLocalPosition(pos);
+    if (t->localRotation() != rot) t->SetLocalRotation(rot);
+    if (t->localScale() != scale) t->SetLocalScale(scale);
   }
   // Object clips only squash and stretch their object; its position stays the game's.
-  if (Transform* t = self_.transform.get()) t->SetLocalScale(self_.restScale * pose_.self.scale);
+  if (Transform* t = self_.transform.get(); t && t->localScale() != self_.restScale * pose_.self.scale)
+    t->SetLocalScale(self_.restScale * pose_.self.scale);
 }
 
 void Animator::Awake() { Controller(); }

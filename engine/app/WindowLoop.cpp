@@ -49,8 +49,9 @@ void ForwardToInput(Runtime& rt, const SDL_Event& e) {
 
 // Captures the finished frame (before the swap) when one is wanted, then presents it.
 struct Presenter {
-  Presenter(Runtime& rt, Window* window, const AppOptions& options, int captureFrame)
-      : rt_(rt), window_(window), path_(options.screenshotPath), captureFrame_(captureFrame) {
+  Presenter(Runtime& rt, Window* window, const AppOptions& options, int captureFrame,
+            std::chrono::steady_clock::time_point start)
+      : rt_(rt), window_(window), path_(options.screenshotPath), captureFrame_(captureFrame), start_(start) {
     hook_ = rt_.AddHook(FramePhase::Render, 1000, [this] { Present(); });
   }
   ~Presenter() { rt_.RemoveHook(hook_); }
@@ -62,7 +63,7 @@ struct Presenter {
     }
     if (frames_ == 1) {
       const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-      Log::Infof("First frame drawn {:.0f} ms after the window opened", ms);
+      Log::Infof("First frame drawn {:.0f} ms after the window was asked for", ms);
     }
     if (window_) window_->Present();
   }
@@ -73,8 +74,8 @@ struct Presenter {
   int captureFrame_;
   int frames_ = 0;
   bool written_ = false;
+  std::chrono::steady_clock::time_point start_;
   int hook_ = 0;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 }  // namespace
 
@@ -118,6 +119,7 @@ bool DispatchLifecycleEvent(Runtime& rt, const SDL_Event& e) {
 }
 
 int RunWindowed(Runtime& rt, const AppOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
   WindowOptions wo;
   wo.width = options.width;
   wo.height = options.height;
@@ -128,7 +130,7 @@ int RunWindowed(Runtime& rt, const AppOptions& options) {
     return RunHeadless(rt, options);
   }
   const int frames = options.frames > 0 ? options.frames : 0;
-  Presenter presenter(rt, window.get(), options, frames > 0 ? frames : -1);
+  Presenter presenter(rt, window.get(), options, frames > 0 ? frames : -1, start);
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int ran = 0;
@@ -162,6 +164,7 @@ int RunWindowed(Runtime& rt, const AppOptions& options) {
 }
 
 int RunScreenshot(Runtime& rt, const AppOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
   WindowOptions wo;
   wo.width = options.width;
   wo.height = options.height;
@@ -175,7 +178,7 @@ int RunScreenshot(Runtime& rt, const AppOptions& options) {
   }
   const int frames = options.frames > 0 ? options.frames : 30;
   const float dt = 1.0f / (options.fps > 0 ? options.fps : 60.0f);
-  Presenter presenter(rt, nullptr, options, frames);
+  Presenter presenter(rt, nullptr, options, frames, start);
   for (int i = 0; i < frames && !rt.QuitRequested(); ++i) rt.Frame(dt);
   if (!presenter.written_) {
     if (!Screenshot::CaptureToFile(options.screenshotPath)) return 1;

@@ -29,7 +29,9 @@ out vec2 vUV;
 out vec4 vColor;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  // model = T·R·S, so its inverse transpose is R·S⁻¹: divide by the squared axis lengths.
+  mat3 m = mat3(model);
+  vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
   vUV = aUV * uTexST.xy + uTexST.zw;
   vColor = aColor;
   gl_Position = uViewProj * (model * vec4(aPos, 1.0));
@@ -75,7 +77,7 @@ uniform vec4 uBottom;
 out vec4 fragColor;
 void main() {
   float h = normalize(vDir).y;
-  vec4 c = h >= 0.0 ? mix(uHorizon, uTop, pow(h, 0.6)) : mix(uHorizon, uBottom, pow(-h, 0.6));
+  vec4 c = h >= 0.0 ? mix(uHorizon, uTop, sqrt(h)) : mix(uHorizon, uBottom, sqrt(-h));
   fragColor = vec4(c.rgb, 1.0);
 }
 )";

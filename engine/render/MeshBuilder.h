@@ -16,9 +16,10 @@ namespace engine {
 class MeshBuilder {
  public:
   static MeshData Box(Vec3 size = Vec3(1.0f));
-  static MeshData Sphere(float radius = 0.5f, int segments = 16, int rings = 10);
-  static MeshData Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 16);
-  static MeshData Capsule(float radius = 0.5f, float height = 2.0f, int segments = 16, int capRings = 4);
+  // Segment counts stay low: the software renderer shades vertices on one thread.
+  static MeshData Sphere(float radius = 0.5f, int segments = 12, int rings = 8);
+  static MeshData Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 12);
+  static MeshData Capsule(float radius = 0.5f, float height = 2.0f, int segments = 12, int capRings = 3);
   static MeshData Plane(float size = 10.0f, int cells = 1);
   static MeshData Quad(float size = 1.0f);
   static MeshData Disc(float radius = 0.5f, int segments = 24);

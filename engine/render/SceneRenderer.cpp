@@ -83,23 +83,6 @@ void SceneRenderer::Render() {
   glClearColor(bg.x, bg.y, bg.z, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  if (auto sky = RenderSettings::skybox(); sky && cam->clearWithSky && gpu->sky().valid()) {
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    ShaderProgram& p = gpu->sky();
-    p.Use();
-    const Mat4 inv = glm::inverse(view.viewProjection);
-    glUniformMatrix4fv(p.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform4fv(p.Uniform("uTop"), 1, glm::value_ptr(sky->color()));
-    glUniform4fv(p.Uniform("uHorizon"), 1, glm::value_ptr(sky->horizonColor()));
-    glUniform4fv(p.Uniform("uBottom"), 1, glm::value_ptr(sky->groundColor()));
-    gpu->DrawFullScreen();
-    ++stats_.drawCalls;
-    glDepthMask(GL_TRUE);
-  }
-
   queue_.Reset(view);
   for (Renderer* r : renderers_) {
     if (!r->IsActiveAndEnabled()) continue;
@@ -132,6 +115,21 @@ void SceneRenderer::Render() {
   }
   glDisable(GL_BLEND);
   DrawMeshes(queue_.opaque(), false);
+  // The sky goes after the opaque meshes, at the far plane, so it only shades the pixels they left.
+  if (auto sky = RenderSettings::skybox(); sky && cam->clearWithSky && gpu->sky().valid()) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    ShaderProgram& p = gpu->sky();
+    p.Use();
+    const Mat4 inv = glm::inverse(view.viewProjection);
+    glUniformMatrix4fv(p.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform4fv(p.Uniform("uTop"), 1, glm::value_ptr(sky->color()));
+    glUniform4fv(p.Uniform("uHorizon"), 1, glm::value_ptr(sky->horizonColor()));
+    glUniform4fv(p.Uniform("uBottom"), 1, glm::value_ptr(sky->groundColor()));
+    gpu->DrawFullScreen();
+    ++stats_.drawCalls;
+    glEnable(GL_CULL_FACE);
+  }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -151,7 +149,8 @@ void SceneRenderer::DrawMeshes(std::vector<MeshDraw>& draws, bool blended) {
     std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
       if (a.material != b.material) return a.material < b.material;
       if (a.mesh->get() != b.mesh->get()) return a.mesh->get() < b.mesh->get();
-      return a.submesh < b.submesh;
+      if (a.submesh != b.submesh) return a.submesh < b.submesh;
+      return a.depth < b.depth;  // near first inside a batch, so hidden pixels fail the depth test early
     });
   }
   GpuResources* gpu = GpuResources::Get();

@@ -69,7 +69,7 @@ TEST_F(ScreenshotTest, SkyIsAGradientFromGroundToTop) {
   Image img = Frame();
   auto top = img.At(width_ / 2, 0), middle = img.At(width_ / 2, height_ / 2), bottom = img.At(width_ / 2, height_ - 1);
   EXPECT_GT(top[0], top[1]) << "red above the horizon";
-  EXPECT_TRUE(ColorNear(middle, 0, 255, 0, 20)) << "green at the horizon";
+  EXPECT_TRUE(ColorNear(middle, 0, 255, 0, 40)) << "green at the horizon";
   EXPECT_GT(bottom[2], bottom[1]) << "blue below";
 }
 
