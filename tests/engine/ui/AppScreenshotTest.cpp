@@ -34,15 +34,16 @@ class AppScreenshotTest : public ::testing::Test {
 };
 
 TEST_F(AppScreenshotTest, ShowcaseSceneThroughTheGameExecutable) {
-  const char* bin = std::getenv("SAWDASH_BIN");
+  // The executable is built beside this test binary.
+  std::error_code ec;
+  const fs::path bin = fs::read_symlink("/proc/self/exe", ec).parent_path();
   const char* root = std::getenv("SAWDASH_ROOT");
-  if (!bin || !root || !fs::exists(fs::path(bin) / "sawdash"))
-    GTEST_SKIP() << "the sawdash executable is not built";
+  if (ec || !root || !fs::exists(bin / "sawdash")) GTEST_SKIP() << "the sawdash executable is not built";
   const fs::path dir = fs::temp_directory_path() / ("sawdash_ui_shot_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path png = dir / "showcase.png";
   const std::string cmd = "SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null '" +
-                          (fs::path(bin) / "sawdash").string() + "' --screenshot '" + png.string() +
+                          (bin / "sawdash").string() + "' --screenshot '" + png.string() +
                           "' --content '" + (fs::path(root) / "tests/engine/ui/showcase").string() +
                           "' --data-dir '" + dir.string() + "' --frames 3 --width 540 --height 960 > '" +
                           (dir / "log.txt").string() + "' 2>&1";
