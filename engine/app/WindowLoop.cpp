@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #if __has_include("engine/input/InputSystem.h")
 #include "engine/input/InputSystem.h"
@@ -129,6 +130,7 @@ int RunWindowed(Runtime& rt, const AppOptions& options) {
     Log::Warning("No window could be opened; running headless");
     return RunHeadless(rt, options);
   }
+  rt.System<SceneRenderer>();  // clears and draws every frame, even before a scene has a camera
   const int frames = options.frames > 0 ? options.frames : 0;
   Presenter presenter(rt, window.get(), options, frames > 0 ? frames : -1, start);
   using Clock = std::chrono::steady_clock;
@@ -176,6 +178,7 @@ int RunScreenshot(Runtime& rt, const AppOptions& options) {
     Log::Error("Screenshot: no GL context could be made (offscreen rendering needs Mesa's EGL)");
     return 1;
   }
+  rt.System<SceneRenderer>();
   const int frames = options.frames > 0 ? options.frames : 30;
   const float dt = 1.0f / (options.fps > 0 ? options.fps : 60.0f);
   Presenter presenter(rt, nullptr, options, frames, start);
