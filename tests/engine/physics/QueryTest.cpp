@@ -136,6 +136,7 @@ struct ShapeRay {
   const char* name;
   ColliderShape shape;
   float distance;  // from (0, 1, -10) along +z to the surface of a shape at (0, 1, 0)
+  friend void PrintTo(const ShapeRay& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShapeRays : public PhysicsFixture, public ::testing::WithParamInterface<ShapeRay> {};

@@ -164,6 +164,7 @@ TEST_F(Dynamics, DroppingFromKinematicStartsAtRestThenTakesTheVelocityChange) {
 struct ForceCase {
   ForceMode mode;
   float expected;  // velocity change of a 2 kg body from a push of 10
+  friend void PrintTo(const ForceCase& c, std::ostream* os) { *os << static_cast<int>(c.mode); }
 };
 
 class ForceModes : public PhysicsFixture, public ::testing::WithParamInterface<ForceCase> {};

@@ -259,6 +259,7 @@ struct NarrowCase {
   ColliderShape shape;
   Vec3 apart;
   Vec3 touching;
+  friend void PrintTo(const NarrowCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NarrowPhase : public PhysicsFixture, public ::testing::WithParamInterface<NarrowCase> {};
