@@ -77,11 +77,16 @@ class GlFixture : public RenderFixture {
     return Screenshot::Capture();
   }
 
-  /// Where test pictures are kept (build/artifacts), created on demand.
+  /// Where test pictures are kept: $SAWDASH_ARTIFACTS, else <build>/artifacts next to bin/.
   static std::filesystem::path ArtifactDir() {
-    const char* bin = std::getenv("SAWDASH_BIN");
-    std::filesystem::path dir = bin ? std::filesystem::path(bin).parent_path() / "artifacts"
-                                    : std::filesystem::temp_directory_path() / "sawdash-artifacts";
+    std::filesystem::path dir;
+    if (const char* env = std::getenv("SAWDASH_ARTIFACTS"); env && *env) {
+      dir = env;
+    } else {
+      std::error_code ec;
+      const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+      dir = ec ? std::filesystem::temp_directory_path() / "sawdash-artifacts" : exe.parent_path().parent_path() / "artifacts";
+    }
     std::filesystem::create_directories(dir);
     return dir;
   }
