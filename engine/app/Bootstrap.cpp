@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/app/LaunchOptions.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -24,6 +25,7 @@ bool StartUp(Runtime& rt, const AppOptions& options) {
   if (!options.contentDir.empty()) ContentLoader::SetRoot(options.contentDir);
   const auto dataDir = DataDirOf(options);
   rt.random().Seed(options.seed);
+  rt.System<LaunchOptions>().options = options;
   rt.System<KeyValueStore>().Open(StoreFile(dataDir));
   Services::Get().SetDataFolder(dataDir);
   ContentLoader::InstallScenes(rt);
