@@ -25,7 +25,8 @@ std::atomic<bool> g_countAllocations{false};
 std::atomic<long> g_allocations{0};
 
 void* CountedAlloc(std::size_t size) {
-  if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_countAllocations.load(std::memory_order_relaxed))
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -60,7 +61,8 @@ void BM_TweenUpdate(benchmark::State& state) {
   Tweens::SetCapacity(n, 50);
   auto objects = MakeObjects(rt, n);
   for (int i = 0; i < n; ++i)
-    Tweens::Move(objects[static_cast<size_t>(i)], Vec3(float(i), 5, -3), 2.0f).SetLoops(kEndless, LoopType::Yoyo);
+    Tweens::Move(objects[static_cast<size_t>(i)], Vec3(float(i), 5, -3), 2.0f)
+        .SetLoops(kEndless, LoopType::Yoyo);
   rt.Frame(kFrame);  // sets the frame time the updates below use
   TweenSystem& tweens = TweenSystem::Current();
   for (auto _ : state) tweens.Update();

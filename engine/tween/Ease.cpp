@@ -11,6 +11,13 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = kBack * 1.525f;
 
+constexpr const char* kNames[] = {
+    "Linear",  "InQuad",    "OutQuad",  "InOutQuad", "InCubic",     "OutCubic", "InOutCubic", "InSine",
+    "OutSine", "InOutSine", "InBounce", "OutBounce", "InOutBounce", "InBack",   "OutBack",    "InOutBack",
+};
+constexpr int kCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
+static_assert(kCount == static_cast<int>(Ease::InOutBack) + 1, "one name per curve");
+
 float OutBounce(float t) {
   constexpr float n = 7.5625f;
   constexpr float d = 2.75f;
@@ -80,6 +87,21 @@ float Evaluate(Ease ease, float t) {
     }
   }
   return t;
+}
+
+const char* EaseName(Ease ease) {
+  const int i = static_cast<int>(ease);
+  return i < kCount ? kNames[i] : "Unknown";
+}
+
+bool ParseEase(std::string_view name, Ease& out) {
+  for (int i = 0; i < kCount; ++i) {
+    if (name == kNames[i]) {
+      out = static_cast<Ease>(i);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace engine::tween

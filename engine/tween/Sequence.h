@@ -39,7 +39,7 @@ struct SequenceData;
 }
 
 class Sequence {
-public:
+ public:
   /// An empty handle: inactive, every call is ignored.
   Sequence() = default;
 
@@ -85,7 +85,7 @@ public:
 
   friend bool operator==(const Sequence& a, const Sequence& b) = default;
 
-private:
+ private:
   friend class TweenSystem;
   Sequence(uint32_t system, uint32_t index, uint32_t generation)
       : system_(system), index_(index), generation_(generation) {}

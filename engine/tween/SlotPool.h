@@ -10,12 +10,14 @@ namespace engine::tween::detail {
 
 template <class T>
 class SlotPool {
-public:
+ public:
   static constexpr uint32_t kChunkShift = 6;
   static constexpr uint32_t kChunkSize = 1u << kChunkShift;
 
   T& operator[](uint32_t index) { return chunks_[index >> kChunkShift][index & (kChunkSize - 1)]; }
-  const T& operator[](uint32_t index) const { return chunks_[index >> kChunkShift][index & (kChunkSize - 1)]; }
+  const T& operator[](uint32_t index) const {
+    return chunks_[index >> kChunkShift][index & (kChunkSize - 1)];
+  }
 
   /// Number of slots made so far.
   uint32_t Size() const { return static_cast<uint32_t>(chunks_.size()) * kChunkSize; }
@@ -28,7 +30,7 @@ public:
     return first;
   }
 
-private:
+ private:
   std::vector<std::unique_ptr<T[]>> chunks_;
 };
 

@@ -18,15 +18,15 @@ class SmallFunction;
 
 template <class R, class... A>
 class SmallFunction<R(A...)> {
-public:
+ public:
   /// Callables up to this size (and pointer alignment) are stored inline.
   static constexpr size_t kInlineSize = 40;
 
   SmallFunction() = default;
   SmallFunction(std::nullptr_t) {}
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, SmallFunction> && std::is_invocable_r_v<R, std::decay_t<F>&, A...>)
-  SmallFunction(F&& f) {
+  requires(!std::is_same_v<std::decay_t<F>, SmallFunction> &&
+           std::is_invocable_r_v<R, std::decay_t<F>&, A...>) SmallFunction(F&& f) {
     Assign(std::forward<F>(f));
   }
   SmallFunction(SmallFunction&& o) noexcept { MoveFrom(o); }
@@ -50,7 +50,7 @@ public:
   /// True when the callable lives inside the wrapper (no heap block).
   bool IsInline() const { return ops_ && ops_->isInline; }
 
-private:
+ private:
   struct Ops {
     R (*invoke)(void*, A&&...);
     void (*move)(void* dst, void* src);  // move-constructs into dst, destroys src
@@ -64,8 +64,8 @@ private:
   struct IsStdFunction<std::function<S>> : std::true_type {};
 
   template <class F>
-  static constexpr bool kFitsInline = sizeof(F) <= kInlineSize && alignof(F) <= alignof(void*) &&
-                                      std::is_nothrow_move_constructible_v<F>;
+  static constexpr bool kFitsInline = sizeof(F) <= kInlineSize &&
+                                      alignof(F) <= alignof(void*) && std::is_nothrow_move_constructible_v<F>;
 
   template <class F>
   static constexpr Ops kInlineOps = {

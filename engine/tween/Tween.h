@@ -31,7 +31,7 @@ struct TweenData;
 }
 
 class Tween {
-public:
+ public:
   /// An empty handle: inactive, every call is ignored.
   Tween() = default;
 
@@ -92,7 +92,7 @@ public:
 
   friend bool operator==(const Tween& a, const Tween& b) = default;
 
-private:
+ private:
   friend class TweenSystem;
   friend class Sequence;
   Tween(uint32_t system, uint32_t index, uint32_t generation)

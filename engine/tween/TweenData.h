@@ -30,16 +30,16 @@ enum class SlotState : uint8_t {
 
 /// What a tween writes.
 enum class Property : uint8_t {
-  None,               ///< nothing: delayed calls
-  Position,           ///< world position
+  None,      ///< nothing: delayed calls
+  Position,  ///< world position
   LocalPosition,
   PositionAxis,       ///< one world axis (axis)
   LocalPositionAxis,  ///< one local axis (axis)
   LocalScale,
-  Rotation,           ///< world rotation (values are quaternions x, y, z, w)
+  Rotation,  ///< world rotation (values are quaternions x, y, z, w)
   LocalRotation,
-  LookAt,             ///< world rotation toward a world point (given.xyz)
-  Custom,             ///< `components` floats through getter/setter
+  LookAt,  ///< world rotation toward a world point (given.xyz)
+  Custom,  ///< `components` floats through getter/setter
 };
 
 struct TweenData {
@@ -53,18 +53,18 @@ struct TweenData {
   uint8_t components = 0;
   bool unscaled = false;
   bool paused = false;
-  bool started = false;    ///< start values captured (after the delay)
-  bool relative = false;   ///< end = start + given
-  bool speedBased = false; ///< `speed` gives the duration at start
-  bool valuesSet = false;  ///< start and end fixed in advance (From, Value)
+  bool started = false;     ///< start values captured (after the delay)
+  bool relative = false;    ///< end = start + given
+  bool speedBased = false;  ///< `speed` gives the duration at start
+  bool valuesSet = false;   ///< start and end fixed in advance (From, Value)
   bool snapping = false;
-  bool hasTarget = false;  ///< `life` is set and watched
-  bool completing = false; ///< inside Complete: a second Complete is ignored
+  bool hasTarget = false;   ///< `life` is set and watched
+  bool completing = false;  ///< inside Complete: a second Complete is ignored
 
   int32_t loops = 1;  ///< kEndless for endless
   int32_t completedLoops = 0;
-  int32_t sequence = -1;  ///< owning sequence slot while Nested
-  uint32_t activePos = 0; ///< place in the system's active list while Active
+  int32_t sequence = -1;   ///< owning sequence slot while Nested
+  uint32_t activePos = 0;  ///< place in the system's active list while Active
   float delay = 0;
   float delayElapsed = 0;
   float duration = 0;
@@ -122,8 +122,8 @@ struct SequenceData {
   uint32_t activePos = 0;
   float delay = 0;
   float delayElapsed = 0;
-  float elapsed = 0;  ///< inside the current loop
-  float duration = 0; ///< kUnknown while a speed-based child has not started
+  float elapsed = 0;   ///< inside the current loop
+  float duration = 0;  ///< kUnknown while a speed-based child has not started
 
   Object* target = nullptr;
   GameObject* owner = nullptr;

@@ -393,7 +393,8 @@ Sequence TweenSystem::CreateSequence() {
 TweenData* TweenSystem::Resolve(uint32_t index, uint32_t generation) {
   if (index >= tweens_.Size()) return nullptr;
   TweenData& t = tweens_[index];
-  if (t.generation != generation || (t.state != SlotState::Active && t.state != SlotState::Nested)) return nullptr;
+  if (t.generation != generation || (t.state != SlotState::Active && t.state != SlotState::Nested))
+    return nullptr;
   return &t;
 }
 
@@ -433,8 +434,8 @@ void TweenSystem::ApplyFrom(TweenData& t, bool relative) {
     Log::Warning("Tween From ignored: not available for look-at tweens and delayed calls");
     return;
   }
-  if (t.started) {
-    Log::Warning("Tween From ignored: the tween has already started");
+  if (t.started || t.valuesSet) {
+    Log::Warning("Tween From ignored: the tween has started or has fixed ends already");
     return;
   }
   if (!Alive(t)) return;
@@ -668,7 +669,8 @@ bool TweenSystem::AddChild(uint32_t sequence, Placement placement, float time, c
   return true;
 }
 
-bool TweenSystem::AddCallback(uint32_t sequence, Placement placement, float time, SmallFunction<void()> callback) {
+bool TweenSystem::AddCallback(uint32_t sequence, Placement placement, float time,
+                              SmallFunction<void()> callback) {
   SequenceData& s = sequences_[sequence];
   if (s.started) {
     Log::Warning("Sequence: children can only be added before the sequence starts");

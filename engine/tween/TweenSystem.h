@@ -36,7 +36,7 @@ class Transform;
 namespace engine::tween {
 
 class TweenSystem {
-public:
+ public:
   static constexpr int kDefaultTweenCapacity = 200;
   static constexpr int kDefaultSequenceCapacity = 50;
 
@@ -82,10 +82,11 @@ public:
   void SetTarget(detail::SequenceData& s, Object* target);
   /// Adds a tween to a sequence; false (with a warning) when not allowed.
   bool AddChild(uint32_t sequence, detail::Placement placement, float time, const Tween& tween);
-  bool AddCallback(uint32_t sequence, detail::Placement placement, float time, SmallFunction<void()> callback);
+  bool AddCallback(uint32_t sequence, detail::Placement placement, float time,
+                   SmallFunction<void()> callback);
   bool AddInterval(uint32_t sequence, float seconds);
 
-private:
+ private:
   struct CallbackScope;
   /// A live standalone tween or sequence in update order. The target is kept
   /// here too, so that finding a target's tweens scans one compact array.
@@ -135,7 +136,7 @@ private:
   detail::SlotPool<detail::SequenceData> sequences_;
   std::vector<uint32_t> freeTweens_, freeSequences_;
   std::vector<ActiveEntry> activeTweens_, activeSequences_;  // creation order
-  std::vector<uint32_t> deadTweens_, deadSequences_;          // waiting for a safe point
+  std::vector<uint32_t> deadTweens_, deadSequences_;         // waiting for a safe point
   int liveTweens_ = 0;
   int liveSequences_ = 0;
   int busy_ = 0;  // > 0 while updating, iterating or inside a callback: no recycling

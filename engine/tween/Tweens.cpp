@@ -77,7 +77,8 @@ Tween Tweens::Rotate(Transform* t, const Quat& to, float duration) {
   return OnTransform("Rotate", Property::Rotation, t, FromQuat(glm::normalize(to)), duration);
 }
 Tween Tweens::LocalRotate(Transform* t, const Vec3& eulerDegrees, float duration) {
-  return OnTransform("LocalRotate", Property::LocalRotation, t, FromQuat(math::Euler(eulerDegrees)), duration);
+  return OnTransform("LocalRotate", Property::LocalRotation, t, FromQuat(math::Euler(eulerDegrees)),
+                     duration);
 }
 Tween Tweens::LocalRotate(Transform* t, const Quat& to, float duration) {
   return OnTransform("LocalRotate", Property::LocalRotation, t, FromQuat(glm::normalize(to)), duration);

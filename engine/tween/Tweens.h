@@ -63,7 +63,7 @@ class Transform;
 namespace engine::tween {
 
 class Tweens {
-public:
+ public:
   /// Pre-allocates room for this many simultaneous tweens and sequences.
   /// Beyond it the pools still grow (with a warning), allocating.
   static void SetCapacity(int tweens, int sequences);
@@ -133,7 +133,7 @@ public:
   static int TweenCount();
   static int SequenceCount();
 
-private:
+ private:
   template <class V>
   static constexpr int kComponents = sizeof(V) / sizeof(float);
   template <class V>

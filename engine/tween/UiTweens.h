@@ -17,11 +17,12 @@
 namespace engine::tween {
 
 class UiTweens {
-public:
+ public:
   /// The alpha of a graphic's colour.
   static Tween Fade(ui::Graphic* g, float to, float duration) {
     if (!g) return Tween();
-    return Tweens::To([g] { return g->alpha(); }, [g](float a) { g->SetAlpha(a); }, to, duration).SetTarget(g);
+    return Tweens::To([g] { return g->alpha(); }, [g](float a) { g->SetAlpha(a); }, to, duration)
+        .SetTarget(g);
   }
   /// The alpha of a canvas group (fades everything below it).
   static Tween Fade(ui::CanvasGroup* group, float to, float duration) {
@@ -32,7 +33,8 @@ public:
   /// A graphic's whole colour, alpha included.
   static Tween Color(ui::Graphic* g, const engine::Color& to, float duration) {
     if (!g) return Tween();
-    return Tweens::To([g] { return g->color; }, [g](const Vec4& c) { g->color = c; }, to, duration).SetTarget(g);
+    return Tweens::To([g] { return g->color; }, [g](const Vec4& c) { g->color = c; }, to, duration)
+        .SetTarget(g);
   }
 };
 

@@ -33,7 +33,7 @@ namespace {
 
 /// Counts heap allocations made while alive.
 class AllocationCounter {
-public:
+ public:
   AllocationCounter() {
     g_allocations = 0;
     g_counting = true;
@@ -43,7 +43,7 @@ public:
 };
 
 class AllocationTest : public TweenFixture {
-protected:
+ protected:
   static constexpr int kObjects = 500;
   static constexpr int kStandalone = 480;
   static constexpr int kPerKind = kStandalone / 5;
@@ -76,7 +76,8 @@ protected:
           Tweens::Value(0, 10, 0, [this](float v) { lastValue = v; }).SetTarget(t);
           break;
         case 4:
-          Tweens::DelayedCall(0, [this] { ++completed; }, true);
+          Tweens::DelayedCall(
+              0, [this] { ++completed; }, true);
           break;
       }
     }

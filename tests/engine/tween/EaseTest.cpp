@@ -59,5 +59,21 @@ TEST(Ease, ProgressOutsideZeroToOneIsClamped) {
 
 TEST(Ease, LibraryDefaultIsOutQuad) { EXPECT_EQ(kDefaultEase, Ease::OutQuad); }
 
+TEST(Ease, NamesRoundTripAndBadValuesAreSafe) {
+  for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBack); ++e) {
+    Ease parsed = Ease::Linear;
+    ASSERT_TRUE(ParseEase(EaseName(static_cast<Ease>(e)), parsed)) << e;
+    EXPECT_EQ(parsed, static_cast<Ease>(e));
+  }
+  EXPECT_STREQ(EaseName(Ease::InOutBack), "InOutBack");
+  Ease kept = Ease::InSine;
+  EXPECT_FALSE(ParseEase("OutElastic", kept));
+  EXPECT_EQ(kept, Ease::InSine);
+  // A number from content past the last curve.
+  const auto bad = static_cast<Ease>(200);
+  EXPECT_STREQ(EaseName(bad), "Unknown");
+  EXPECT_FLOAT_EQ(Evaluate(bad, 0.3f), 0.3f);
+}
+
 }  // namespace
 }  // namespace engine::tween::test

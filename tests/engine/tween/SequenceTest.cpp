@@ -14,11 +14,12 @@ namespace {
 using ::testing::ElementsAre;
 
 class SequenceTest : public TweenFixture {
-protected:
+ protected:
   /// A linear tween of one world axis.
   Tween Axis(Transform* t, int axis, float to, float seconds) {
-    Tween tw = axis == 0 ? Tweens::MoveX(t, to, seconds) : axis == 1 ? Tweens::MoveY(t, to, seconds)
-                                                                     : Tweens::MoveZ(t, to, seconds);
+    Tween tw = axis == 0   ? Tweens::MoveX(t, to, seconds)
+               : axis == 1 ? Tweens::MoveY(t, to, seconds)
+                           : Tweens::MoveZ(t, to, seconds);
     return tw.SetEase(Ease::Linear);
   }
   std::vector<std::string> calls;
@@ -216,7 +217,8 @@ TEST_F(SequenceTest, KillStopsTheChildrenAndCompleteRunsToTheEnd) {
 
 TEST_F(SequenceTest, CompletingAnEndlessSequenceEndsItsCurrentLoop) {
   Transform* t = Object();
-  Sequence s = Tweens::CreateSequence().Append(Axis(t, 0, 4, 0.5f)).SetLoops(kEndless).OnComplete(Mark("done"));
+  Sequence s =
+      Tweens::CreateSequence().Append(Axis(t, 0, 4, 0.5f)).SetLoops(kEndless).OnComplete(Mark("done"));
   Frames(9);
   s.Complete();
   EXPECT_FLOAT_EQ(t->position().x, 4);
@@ -285,11 +287,12 @@ TEST_F(SequenceTest, ChildrenAreRefusedOnceStartedOrWhenNotNew) {
 TEST_F(SequenceTest, ChildLoopsAndDelaysCountInTheirLength) {
   Transform* t = Object();
   int childSteps = 0;
-  Sequence s = Tweens::CreateSequence()
-                   .Append(Axis(t, 0, 2, 0.25f).SetDelay(0.25f).SetLoops(2, LoopType::Yoyo).OnStepComplete([&] {
-                     ++childSteps;
-                   }))
-                   .AppendCallback(Mark("after"));
+  Sequence s =
+      Tweens::CreateSequence()
+          .Append(Axis(t, 0, 2, 0.25f).SetDelay(0.25f).SetLoops(2, LoopType::Yoyo).OnStepComplete([&] {
+            ++childSteps;
+          }))
+          .AppendCallback(Mark("after"));
   EXPECT_FLOAT_EQ(s.Duration(), 0.75f);
   Frames(2);
   EXPECT_FLOAT_EQ(t->position().x, 0);

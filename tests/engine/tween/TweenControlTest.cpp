@@ -19,12 +19,12 @@ using ::testing::ElementsAre;
 
 class Label final : public Behaviour {
   SAWDASH_COMPONENT(Label)
-public:
+ public:
   float shown = 0;
 };
 
 class TweenControlTest : public TweenFixture {
-protected:
+ protected:
   // Two tweens on `a`, one on `b`, each counting its updates and completions.
   void StartThree() {
     a = Object("a");
@@ -136,7 +136,9 @@ TEST_F(TweenControlTest, LinkedTweensAndDelayedCallsDieWithTheirObject) {
   auto* label = rt.CreateObject("label", nullptr)->AddComponent<Label>();
   int writes = 0, calls = 0;
   Tweens::Value(0, 10, 1, [&](float) { ++writes; }).SetTarget(label);
-  Tweens::DelayedCall(0.5f, [&] { ++calls; }, true).SetTarget(label);
+  Tweens::DelayedCall(
+      0.5f, [&] { ++calls; }, true)
+      .SetTarget(label);
   Frames(1);
   EXPECT_EQ(writes, 1);
   rt.DestroyImmediate(label);  // the component alone

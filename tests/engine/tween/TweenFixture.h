@@ -13,7 +13,7 @@ namespace engine::tween::test {
 inline constexpr float kFrame = 0.125f;
 
 class TweenFixture : public ::testing::Test {
-protected:
+ protected:
   /// Runs `frames` frames of kFrame real seconds.
   void Frames(int frames, float seconds = kFrame) {
     for (int i = 0; i < frames; ++i) rt.Frame(seconds);
@@ -29,8 +29,8 @@ protected:
 inline ::testing::AssertionResult Near(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
   for (int i = 0; i < 3; ++i)
     if (std::abs(a[i] - b[i]) > eps)
-      return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                           << b.y << ", " << b.z << ")";
+      return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x
+                                           << ", " << b.y << ", " << b.z << ")";
   return ::testing::AssertionSuccess();
 }
 

@@ -91,7 +91,7 @@ TEST_F(TweenTest, ZeroDurationCompletesAtTheNextUpdateNotAtOnce) {
 // Records what it sees in Update and LateUpdate, and may start a tween in Update.
 class Recorder final : public Behaviour {
   SAWDASH_COMPONENT(Recorder)
-public:
+ public:
   std::vector<std::string>* log = nullptr;
   bool startZeroTween = false;
   void Update() override {
@@ -101,7 +101,9 @@ public:
       Tweens::MoveX(transform(), 7, 0).OnComplete([this] { log->push_back("complete"); });
     }
   }
-  void LateUpdate() override { log->push_back("LateUpdate x=" + std::to_string(int(transform()->position().x))); }
+  void LateUpdate() override {
+    log->push_back("LateUpdate x=" + std::to_string(int(transform()->position().x)));
+  }
 };
 
 TEST_F(TweenTest, TweensUpdateAfterEveryUpdateAndBeforeLateUpdate) {
@@ -127,7 +129,9 @@ TEST_F(TweenTest, UnscaledTweensIgnoreTheTimeScaleWhileScaledOnesSlowDown) {
   Transform* unscaled = Object("unscaled");
   bool unscaledDone = false;
   Tweens::MoveX(scaled, 10, 1.0f).SetEase(Ease::Linear);
-  Tweens::MoveX(unscaled, 10, 1.0f).SetEase(Ease::Linear).SetUnscaled().OnComplete([&] { unscaledDone = true; });
+  Tweens::MoveX(unscaled, 10, 1.0f).SetEase(Ease::Linear).SetUnscaled().OnComplete([&] {
+    unscaledDone = true;
+  });
   Time::SetTimeScale(0.2f);
   Frames(8);  // one real second
   EXPECT_TRUE(unscaledDone);
@@ -144,7 +148,8 @@ TEST_F(TweenTest, DelayedCallsRunOnTheirClock) {
   std::vector<std::string> calls;
   Time::SetTimeScale(0.5f);
   Tweens::DelayedCall(0.5f, [&] { calls.push_back("scaled"); });
-  Tweens::DelayedCall(0.5f, [&] { calls.push_back("unscaled"); }, true);
+  Tweens::DelayedCall(
+      0.5f, [&] { calls.push_back("unscaled"); }, true);
   Frames(3);
   EXPECT_TRUE(calls.empty());
   Frames(1);
@@ -299,7 +304,8 @@ struct SpeedCase {
 };
 
 TEST_F(TweenTest, SpeedBasedDurationIsDistanceOverSpeedMeasuredAtStart) {
-  const SpeedCase cases[] = {{"10 units at 5/s", 5, 2.0f}, {"10 units at 20/s", 20, 0.5f}, {"10 units at 40/s", 40, 0.25f}};
+  const SpeedCase cases[] = {
+      {"10 units at 5/s", 5, 2.0f}, {"10 units at 20/s", 20, 0.5f}, {"10 units at 40/s", 40, 0.25f}};
   for (const SpeedCase& c : cases) {
     Transform* t = Object(c.name);
     t->SetPosition(Vec3(0, 0, -3));
@@ -451,7 +457,9 @@ TEST_F(TweenTest, KillStopsWithoutCompletingAndCompleteJumpsToTheEnd) {
   Transform* b = Object("b");
   int aDone = 0, bDone = 0;
   Tween ta = Tweens::MoveX(a, 8, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++aDone; });
-  Tween tb = Tweens::MoveX(b, 8, 1.0f).SetEase(Ease::Linear).SetLoops(4, LoopType::Yoyo).OnComplete([&] { ++bDone; });
+  Tween tb = Tweens::MoveX(b, 8, 1.0f).SetEase(Ease::Linear).SetLoops(4, LoopType::Yoyo).OnComplete([&] {
+    ++bDone;
+  });
   Frames(2);
   ta.Kill();
   tb.Complete();

@@ -11,7 +11,7 @@ namespace engine::tween::test {
 namespace {
 
 class UiTweensTest : public TweenFixture {
-protected:
+ protected:
   ui::Image* image = rt.CreateObject("panel", nullptr)->AddComponent<ui::Image>();
   ui::CanvasGroup* group = rt.CreateObject("group", nullptr)->AddComponent<ui::CanvasGroup>();
 };
