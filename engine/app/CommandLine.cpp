@@ -55,6 +55,19 @@ const std::vector<ValueOption>& Values() {
   static const std::vector<ValueOption> values = {
       {"--frames", "N", "run N frames, then quit",
        [](AppOptions& o, std::string_view v) { return Ranged("--frames", v, o.frames, 0, 100000000); }},
+      {"--frame", "N", "with --screenshot: the frame to capture (default 30)",
+       [](AppOptions& o, std::string_view v) { return Ranged("--frame", v, o.frames, 1, 100000000); }},
+      {"--size", "WxH", "window or screenshot size (default 720x1280)",
+       [](AppOptions& o, std::string_view v) {
+         const auto x = v.find('x');
+         int w = 0, h = 0;
+         if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+             w < 64 || h < 64 || w > 16384 || h > 16384)
+           return "--size: expected WxH from 64x64 to 16384x16384, got '" + std::string(v) + "'";
+         o.width = w;
+         o.height = h;
+         return std::string();
+       }},
       {"--levels", "N", "with --autoplay: quit after N levels",
        [](AppOptions& o, std::string_view v) { return Ranged("--levels", v, o.levels, 0, 100000); }},
       {"--fps", "F", "headless frame rate (default 60)",

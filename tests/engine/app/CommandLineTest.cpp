@@ -33,6 +33,16 @@ TEST(CommandLineTest, FlagsAndValuesInBothSpellings) {
   EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/sd"));
 }
 
+TEST(CommandLineTest, ScreenshotFrameAndSize) {
+  auto parsed = ParseCommandLine(std::vector<std::string>{"--headless", "--screenshot", "shot.png", "--frame", "12",
+                                                          "--size", "360x640"});
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  EXPECT_EQ(parsed.options.frames, 12);
+  EXPECT_EQ(parsed.options.width, 360);
+  EXPECT_EQ(parsed.options.height, 640);
+  EXPECT_EQ(parsed.options.screenshotPath, std::filesystem::path("shot.png"));
+}
+
 TEST(CommandLineTest, BadInputIsAnErrorNamingTheOption) {
   struct Case {
     std::vector<std::string> args;
@@ -48,6 +58,9 @@ TEST(CommandLineTest, BadInputIsAnErrorNamingTheOption) {
       {{"--headless=yes"}, "--headless: takes no value"},
       {{"--data-dir="}, "--data-dir: expected a folder"},
       {{"headless"}, "unknown option 'headless'"},
+      {{"--size", "720"}, "--size: expected WxH"},
+      {{"--size", "10x10"}, "--size: expected WxH"},
+      {{"--size", "axb"}, "--size: expected WxH"},
   };
   for (const auto& c : cases) {
     auto parsed = ParseCommandLine(c.args);
