@@ -19,6 +19,14 @@
 //   label->transform()->SetLocalScale(Vec3(1.5f));
 //   Tweens::Scale(label->transform(), 1.0f, uiSpeed);
 //
+// Number tweens and delayed calls have no target until SetTarget links one:
+// link them to the object their callbacks touch, or they outlive it (a scene
+// load does not stop them).
+//
+// Callbacks: plain callables (lambdas) capturing up to 40 bytes are stored
+// without heap allocation. A callback may create, kill or complete tweens,
+// its own included; tweens it creates first move at the next frame.
+//
 // Examples:
 //
 //   Tweens::SetCapacity(500, 50);                         // once, at start
