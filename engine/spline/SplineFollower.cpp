@@ -78,6 +78,9 @@ void SplineFollower::Fields(FieldVisitor& v) {
   v("position", position_);
   v("offsetRadius", offsetRadius_);
   v("offsetAngle", offsetAngle_);
+  // Content may hold anything; a follower never places its object at NaN.
+  for (float* f : {&position_, &offsetRadius_, &offsetAngle_})
+    if (!std::isfinite(*f)) *f = 0;
 }
 
 }  // namespace engine

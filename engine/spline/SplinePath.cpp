@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Fields.h"
@@ -20,9 +21,9 @@ namespace {
 // keeps lengths and nearest-point answers well inside a centimetre.
 constexpr float kSampleSpacing = 0.25f;
 constexpr int kMaxSamplesPerSegment = 4096;
-// Segments of the sample polyline grouped under one bounding box for the
-// nearest-point search.
-constexpr uint32_t kChunkSegments = 32;
+// Segments of the sample polyline under one leaf box of the nearest-point
+// search tree.
+constexpr uint32_t kLeafSegments = 8;
 // Consecutive points closer than this are one point (a zero-length segment
 // has no direction).
 constexpr float kMergeDistance = 1e-4f;
@@ -44,6 +45,11 @@ Vec3 Orthogonalize(const Vec3& up, const Vec3& tangent) {
   return math::kUp;
 }
 
+// Bit-wise equality: a NaN the designer typed must not make every query rebuild.
+bool SameBits(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0);
+}
+
 float DistanceToBox2(const Vec3& p, const Vec3& lo, const Vec3& hi) {
   const Vec3 d = glm::max(glm::max(lo - p, p - hi), Vec3(0.0f));
   return glm::dot(d, d);
@@ -59,9 +65,12 @@ struct SplinePath::Curve {
     Vec3 Position(float u) const { return ((a * u + b) * u + c) * u + d; }
     Vec3 Derivative(float u) const { return (3.0f * a * u + 2.0f * b) * u + c; }
   };
-  struct Chunk {
+  // A box tree over the sample polyline: leaves hold kLeafSegments
+  // segments, each parent the union of two children; the root is last.
+  struct Node {
     Vec3 lo, hi;
-    uint32_t first, last;  // polyline segments first..last-1
+    uint32_t first, last;  // polyline segments first..last-1 (leaves)
+    int32_t left = -1, right = -1;
   };
 
   std::vector<Segment> segments;
@@ -70,7 +79,7 @@ struct SplinePath::Curve {
   std::vector<float> dist;
   std::vector<float> param;
   std::vector<Vec3> pos;
-  std::vector<Chunk> chunks;
+  std::vector<Node> nodes;
   float length = 0;
   bool closed = false;
   // Answer of a curve with fewer than two points.
@@ -78,7 +87,7 @@ struct SplinePath::Curve {
 
   SplineSample At(float distance) const;
   float Nearest(const Vec3& q) const;
-  void ScanChunk(const Chunk& c, const Vec3& q, float& best2, uint32_t& bestSeg, float& bestT) const;
+  void ScanLeaf(const Node& n, const Vec3& q, float& best2, uint32_t& bestSeg, float& bestT) const;
 };
 
 SplineSample SplinePath::Curve::At(float d) const {
@@ -100,8 +109,8 @@ SplineSample SplinePath::Curve::At(float d) const {
   return out;
 }
 
-void SplinePath::Curve::ScanChunk(const Chunk& c, const Vec3& q, float& best2, uint32_t& bestSeg,
-                                  float& bestT) const {
+void SplinePath::Curve::ScanLeaf(const Node& c, const Vec3& q, float& best2, uint32_t& bestSeg,
+                                 float& bestT) const {
   for (uint32_t s = c.first; s < c.last; ++s) {
     const Vec3 a = pos[s];
     const Vec3 ab = pos[s + 1] - a;
@@ -118,25 +127,26 @@ void SplinePath::Curve::ScanChunk(const Chunk& c, const Vec3& q, float& best2, u
 }
 
 float SplinePath::Curve::Nearest(const Vec3& q) const {
-  if (segments.empty() || chunks.empty()) return 0;
-  // Scan the chunk whose box is closest first, then only the chunks whose box
-  // could still hold something closer.
-  size_t first = 0;
-  float firstBound = std::numeric_limits<float>::max();
-  for (size_t i = 0; i < chunks.size(); ++i) {
-    const float b = DistanceToBox2(q, chunks[i].lo, chunks[i].hi);
-    if (b < firstBound) {
-      firstBound = b;
-      first = i;
-    }
-  }
+  if (segments.empty() || nodes.empty()) return 0;
+  // Depth first, nearer child first, skipping boxes farther than the best so far.
   float best2 = std::numeric_limits<float>::max();
   uint32_t bestSeg = 0;
   float bestT = 0;
-  ScanChunk(chunks[first], q, best2, bestSeg, bestT);
-  for (size_t i = 0; i < chunks.size(); ++i) {
-    if (i == first) continue;
-    if (DistanceToBox2(q, chunks[i].lo, chunks[i].hi) < best2) ScanChunk(chunks[i], q, best2, bestSeg, bestT);
+  int32_t stack[64];
+  int top = 0;
+  stack[top++] = static_cast<int32_t>(nodes.size()) - 1;
+  while (top > 0) {
+    const Node& n = nodes[static_cast<size_t>(stack[--top])];
+    if (DistanceToBox2(q, n.lo, n.hi) >= best2) continue;
+    if (n.left < 0) {
+      ScanLeaf(n, q, best2, bestSeg, bestT);
+      continue;
+    }
+    const Node& l = nodes[static_cast<size_t>(n.left)];
+    const Node& r = nodes[static_cast<size_t>(n.right)];
+    const bool leftFirst = DistanceToBox2(q, l.lo, l.hi) <= DistanceToBox2(q, r.lo, r.hi);
+    stack[top++] = leftFirst ? n.right : n.left;
+    stack[top++] = leftFirst ? n.left : n.right;
   }
   return dist[bestSeg] + (dist[bestSeg + 1] - dist[bestSeg]) * bestT;
 }
@@ -153,8 +163,8 @@ void SplinePath::SetPoints(std::vector<Vec3> newPoints, std::vector<Vec3> newUps
 const SplinePath::Curve& SplinePath::Built() const {
   const Transform* t = gameObject() ? transform() : nullptr;
   const uint64_t version = t ? t->Version() : 0;
-  if (!built_ || !curve_ || version != builtTransformVersion_ || closed != builtClosed_ || points != builtPoints_ ||
-      ups != builtUps_) {
+  if (!built_ || !curve_ || version != builtTransformVersion_ || closed != builtClosed_ ||
+      !SameBits(points, builtPoints_) || !SameBits(ups, builtUps_)) {
     Build();
   }
   return *curve_;
@@ -268,16 +278,39 @@ void SplinePath::Build() const {
   c.length = total;
 
   const uint32_t polySegments = static_cast<uint32_t>(c.pos.size() - 1);
-  for (uint32_t first = 0; first < polySegments; first += kChunkSegments) {
-    Curve::Chunk ch;
-    ch.first = first;
-    ch.last = std::min(first + kChunkSegments, polySegments);
-    ch.lo = ch.hi = c.pos[first];
-    for (uint32_t i = first + 1; i <= ch.last; ++i) {
-      ch.lo = glm::min(ch.lo, c.pos[i]);
-      ch.hi = glm::max(ch.hi, c.pos[i]);
+  std::vector<int32_t> level;
+  for (uint32_t first = 0; first < polySegments; first += kLeafSegments) {
+    Curve::Node leaf;
+    leaf.first = first;
+    leaf.last = std::min(first + kLeafSegments, polySegments);
+    leaf.lo = leaf.hi = c.pos[first];
+    for (uint32_t i = first + 1; i <= leaf.last; ++i) {
+      leaf.lo = glm::min(leaf.lo, c.pos[i]);
+      leaf.hi = glm::max(leaf.hi, c.pos[i]);
     }
-    c.chunks.push_back(ch);
+    level.push_back(static_cast<int32_t>(c.nodes.size()));
+    c.nodes.push_back(leaf);
+  }
+  while (level.size() > 1) {
+    std::vector<int32_t> up;
+    for (size_t i = 0; i < level.size(); i += 2) {
+      if (i + 1 == level.size()) {
+        up.push_back(level[i]);
+        continue;
+      }
+      Curve::Node parent;
+      const Curve::Node& l = c.nodes[static_cast<size_t>(level[i])];
+      const Curve::Node& r = c.nodes[static_cast<size_t>(level[i + 1])];
+      parent.lo = glm::min(l.lo, r.lo);
+      parent.hi = glm::max(l.hi, r.hi);
+      parent.first = l.first;
+      parent.last = r.last;
+      parent.left = level[i];
+      parent.right = level[i + 1];
+      up.push_back(static_cast<int32_t>(c.nodes.size()));
+      c.nodes.push_back(parent);
+    }
+    level.swap(up);
   }
 }
 
