@@ -45,7 +45,7 @@ TEST_F(AppScreenshotTest, ShowcaseSceneThroughTheGameExecutable) {
   const std::string cmd = "SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null '" +
                           (bin / "sawdash").string() + "' --screenshot '" + png.string() +
                           "' --content '" + (fs::path(root) / "tests/engine/ui/showcase").string() +
-                          "' --data-dir '" + dir.string() + "' --frames 3 --width 540 --height 960 > '" +
+                          "' --data-dir '" + dir.string() + "' --frame 3 --size 540x960 > '" +
                           (dir / "log.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
