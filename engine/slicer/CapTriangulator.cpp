@@ -201,6 +201,7 @@ bool CapTriangulator::IsEar(int32_t bi) const {
   const Node& a = nodes_[static_cast<size_t>(b.prev)];
   const Node& c = nodes_[static_cast<size_t>(b.next)];
   if (Cross(a.x, a.y, b.x, b.y, c.x, c.y) * orient_ <= 0) return false;
+  if (convex_) return true;  // no reflex corner: nothing can poke into a convex corner's triangle
   const double minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
   const double minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
   for (int32_t p = c.next; p != b.prev; p = nodes_[static_cast<size_t>(p)].next) {
@@ -221,6 +222,28 @@ void CapTriangulator::ClipEars(int32_t start, bool mirrored, std::vector<uint32_
     p = nodes_[static_cast<size_t>(p)].next;
   } while (p != start);
   if (n < 3) return;
+  // A ring without reflex corners stays so while ears are clipped. Corners
+  // bent the wrong way by rounding only (points along a straight cut, off
+  // their line by float precision) count as straight: clipping across them
+  // changes the area by that rounding.
+  double minX = std::numeric_limits<double>::infinity(), maxX = -minX, minY = minX, maxY = -minX;
+  p = start;
+  do {
+    const Node& b = nodes_[static_cast<size_t>(p)];
+    minX = std::min(minX, b.x), maxX = std::max(maxX, b.x), minY = std::min(minY, b.y), maxY = std::max(maxY, b.y);
+    p = b.next;
+  } while (p != start);
+  const double noise = 1e-6 * std::max(maxX - minX, maxY - minY);
+  convex_ = true;
+  p = start;
+  do {
+    const Node& b = nodes_[static_cast<size_t>(p)];
+    const Node& a = nodes_[static_cast<size_t>(b.prev)];
+    const Node& c = nodes_[static_cast<size_t>(b.next)];
+    const double turn = Cross(a.x, a.y, b.x, b.y, c.x, c.y) * orient_;  // |ac| × the distance of b from ac
+    if (turn < -noise * std::hypot(c.x - a.x, c.y - a.y)) convex_ = false;
+    p = b.next;
+  } while (p != start && convex_);
   auto emitAndRemove = [&](int32_t bi) {
     Node& b = nodes_[static_cast<size_t>(bi)];
     out.push_back(nodes_[static_cast<size_t>(b.prev)].point);

@@ -42,6 +42,7 @@ private:
   std::vector<int32_t> outers_, holes_;
   std::vector<double> outerAreas_;
   double orient_ = 1.0;
+  bool convex_ = false;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/slicer/MeshCutter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -12,11 +11,12 @@ constexpr int kNegative = 0;
 constexpr int kPositive = 1;
 // Points closer to the plane than this fraction of the mesh's largest coordinate are on it.
 constexpr double kPlaneTolerance = 1e-6;
+constexpr uint32_t kNone = 0xffffffffu;
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-uint32_t FloatBits(float f) { return f == 0.0f ? 0u : std::bit_cast<uint32_t>(f); }  // −0 welds with +0
+int32_t CellOf(double v, double inv) { return static_cast<int32_t>(std::clamp(std::floor(v * inv), -2e9, 2e9)); }
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 uint32_t KeyFrom(uint64_t k) { return static_cast<uint32_t>(k >> 32); }
@@ -32,7 +32,8 @@ Vec3 SafeNormalize(const Vec3& v, const Vec3& fallback) {
 }  // namespace
 
 size_t MeshCutter::PointKeyHash::operator()(const PointKey& k) const {
-  return static_cast<size_t>(MixHash((static_cast<uint64_t>(k.x) << 32 | k.y) ^ MixHash(k.z)));
+  const auto ux = static_cast<uint32_t>(k.x), uy = static_cast<uint32_t>(k.y), uz = static_cast<uint32_t>(k.z);
+  return static_cast<size_t>(MixHash((static_cast<uint64_t>(ux) << 32 | uy) ^ MixHash(uz)));
 }
 
 MeshCut MeshCutter::CutMesh(const MeshData& mesh, const SlicePlane& plane, const CutOptions& options) {
@@ -65,10 +66,36 @@ void MeshCutter::PrepareNormals(const MeshData& mesh) {
 }
 
 uint32_t MeshCutter::PointOf(const Vec3& p) {
+  // Points closer than the tolerance (in every axis) are one point: the
+  // first one seen. The grid cell is the tolerance, so a match lies in the
+  // point's own cell or a neighbour.
+  const double inv = 1.0 / weldTolerance_;
+  const PointKey cell{CellOf(p.x, inv), CellOf(p.y, inv), CellOf(p.z, inv)};
+  auto near = [&](uint32_t id) {
+    const Vec3& q = points_[id];
+    return std::fabs(double(q.x) - p.x) <= weldTolerance_ && std::fabs(double(q.y) - p.y) <= weldTolerance_ &&
+           std::fabs(double(q.z) - p.z) <= weldTolerance_;
+  };
+  auto search = [&](const PointKey& c) -> int64_t {
+    const uint32_t* head = pointCells_.Find(c);
+    for (uint32_t id = head ? *head : kNone; id != kNone; id = pointNext_[id])
+      if (near(id)) return id;
+    return -1;
+  };
+  if (const int64_t id = search(cell); id >= 0) return static_cast<uint32_t>(id);
+  for (int dz = -1; dz <= 1; ++dz)
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (dx == 0 && dy == 0 && dz == 0) continue;
+        if (const int64_t id = search(PointKey{cell.x + dx, cell.y + dy, cell.z + dz}); id >= 0)
+          return static_cast<uint32_t>(id);
+      }
+  const auto id = static_cast<uint32_t>(points_.size());
   bool inserted = false;
-  uint32_t& id = pointIds_.Insert(PointKey{FloatBits(p.x), FloatBits(p.y), FloatBits(p.z)},
-                                  static_cast<uint32_t>(points_.size()), inserted);
-  if (inserted) points_.push_back(p);
+  uint32_t& head = pointCells_.Insert(cell, kNone, inserted);
+  pointNext_.push_back(head);
+  head = id;
+  points_.push_back(p);
   return id;
 }
 
@@ -82,7 +109,8 @@ uint32_t MeshCutter::SideVertex(const MeshData& mesh, int side, uint32_t i) {
   if (r < 0) {
     MeshData& m = *sides_[side];
     r = static_cast<int32_t>(m.positions.size());
-    m.positions.push_back(mesh.positions[i]);
+    // A point on the plane takes its welded position, which the caps use too.
+    m.positions.push_back(class_[i] == 0 ? points_[WeldOf(mesh, i)] : mesh.positions[i]);
     const Vec3& n = (*normals_)[i];
     m.normals.push_back(Finite(n) ? n : Vec3{0.0f});
     const Vec2 uv = uvs_ ? (*uvs_)[i] : Vec2{0.0f};
@@ -105,8 +133,12 @@ const MeshCutter::CutVertex& MeshCutter::CutVertexOf(const MeshData& mesh, uint3
   bool newPoint = false;
   uint32_t& pointSlot = edgePoints_.Insert(PairKey(std::min(wi, wj), std::max(wi, wj)), 0, newPoint);
   if (newPoint) {
+    // Cut points are not welded: one may lie within the tolerance of a
+    // corner off the plane, and must not be moved onto it.
     const glm::dvec3 p = D(mesh.positions[lo]) + t * (D(mesh.positions[hi]) - D(mesh.positions[lo]));
-    pointSlot = PointOf(Vec3(p));
+    pointSlot = static_cast<uint32_t>(points_.size());
+    points_.push_back(Vec3(p));
+    pointNext_.push_back(kNone);
   }
   const uint32_t point = pointSlot;
   const float tf = static_cast<float>(t);
@@ -267,7 +299,9 @@ bool MeshCutter::Cut(const MeshData& mesh, const SlicePlane& plane, MeshCut& out
   remap_[0].assign(vcount, -1);
   remap_[1].assign(vcount, -1);
   const size_t expectedPoints = 64 + static_cast<size_t>(std::sqrt(static_cast<double>(vcount))) * 8;
-  pointIds_.Clear(expectedPoints);
+  pointCells_.Clear(expectedPoints);
+  pointNext_.clear();
+  weldTolerance_ = eps;
   edgePoints_.Clear(expectedPoints);
   cutVertexIds_.Clear(expectedPoints);
   points_.clear();
@@ -452,16 +486,21 @@ void MeshCutter::ChainLoops() {
         }
       };
       const uint32_t begin = outStart_[at], end = outStart_[at + 1];
-      if (at == start) {
-        consider(first);
-        // A lone way on is the usual case: skip the angles.
-        bool others = false;
-        for (uint32_t k = begin; k < end && !others; ++k) others = !capEdgeUsed_[outEdges_[k]];
-        if (!others) {
-          closed = true;
-          break;
+      uint32_t open = 0, only = 0;
+      for (uint32_t k = begin; k < end; ++k)
+        if (!capEdgeUsed_[outEdges_[k]]) {
+          ++open;
+          only = outEdges_[k];
         }
+      if (at == start && open == 0) {
+        closed = true;
+        break;
       }
+      if (at != start && open == 1) {  // the usual case: one way on
+        edge = only;
+        continue;
+      }
+      if (at == start) consider(first);
       for (uint32_t k = begin; k < end; ++k)
         if (!capEdgeUsed_[outEdges_[k]]) consider(outEdges_[k]);
       if (best < 0) break;

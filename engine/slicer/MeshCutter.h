@@ -2,9 +2,10 @@
 // MeshCutter: cuts a closed triangle mesh by a plane into two closed meshes.
 //
 // Triangles that cross the plane are split exactly at it, with normals and UVs
-// interpolated at the cut. Points are identified by position, so UV and normal
-// seams do not open cracks: the two triangles beside a seam edge get cut points
-// at bit-identical positions. The outline of each side (its open edges lying in
+// interpolated at the cut. Points are identified by position (points closer
+// than the tolerance below are one point), so UV and normal seams, and the
+// hairline cracks of seams computed twice, do not open cracks: the triangles
+// beside a seam edge get cut points at bit-identical positions. The outline of each side (its open edges lying in
 // the plane) is chained into loops and capped: concave outlines, several
 // outlines and outlines with holes are filled, cap normals face out of the part
 // (+normal on the negative side, −normal on the positive side), cap UVs are the
@@ -14,7 +15,8 @@
 //
 // Degenerate input is handled soundly:
 // - points within a small tolerance of the plane (1e-6 of the mesh's largest
-//   coordinate) count as on it, so no sliver thinner than that is made;
+//   coordinate) count as on it and take one welded position, so no sliver
+//   thinner than that is made;
 // - a face lying in the plane stays with the part it bounds (a face looking
 //   along +normal closes the negative part, one looking along −normal the
 //   positive part);
@@ -62,8 +64,8 @@ public:
   static MeshCut CutMesh(const MeshData& mesh, const SlicePlane& plane, const CutOptions& options = {});
 
 private:
-  struct PointKey {
-    uint32_t x = 0, y = 0, z = 0;
+  struct PointKey {  // a cell of the welding grid
+    int32_t x = 0, y = 0, z = 0;
     bool operator==(const PointKey&) const = default;
   };
   struct PointKeyHash {
@@ -102,8 +104,10 @@ private:
   std::vector<Vec3> smoothNormals_;
   std::vector<int32_t> weld_;    // vertex → point id, −1 until needed
   std::vector<int32_t> remap_[2];  // vertex → output vertex per side
-  FlatHashMap<PointKey, uint32_t, PointKeyHash> pointIds_;
-  std::vector<Vec3> points_;  // point id → position
+  FlatHashMap<PointKey, uint32_t, PointKeyHash> pointCells_;  // grid cell → first point in it
+  std::vector<uint32_t> pointNext_;  // point id → next point in its cell, or kNone
+  std::vector<Vec3> points_;         // point id → position
+  double weldTolerance_ = 0.0;
   FlatHashMap<uint64_t, uint32_t, U64Hash> edgePoints_;   // point pair → cut point id
   FlatHashMap<uint64_t, uint32_t, U64Hash> cutVertexIds_;  // vertex pair → index in cutVertices_
   std::vector<CutVertex> cutVertices_;

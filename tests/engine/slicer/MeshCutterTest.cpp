@@ -357,6 +357,32 @@ TEST(MeshCutter, ReusedCutterGivesTheSameResult) {
   EXPECT_EQ(a.negative.submeshes, b.negative.submeshes);
 }
 
+// Seams whose two copies were computed separately (cos 2π ≠ cos 0 in floats)
+// leave hairline cracks; the cut must still close its caps across them.
+TEST(MeshCutter, HairlineSeamCracksStillGetWholeCaps) {
+  MeshData sphere = Sphere(1.0f, 12, 16);
+  for (int r = 0; r <= 12; ++r) sphere.positions[static_cast<size_t>(r * 17 + 16)] += Vec3{6e-8f, -4e-8f, 5e-8f};
+  ASSERT_NE(ClosedProblems(sphere), "");
+  MeshCutter cutter;
+  MeshCut cut;
+  std::mt19937 rng(11);
+  int cuts = 0;
+  for (int i = 0; i < 60; ++i) {
+    const SlicePlane plane = RandomPlane(rng, sphere);
+    if (!cutter.Cut(sphere, plane, cut)) continue;
+    ++cuts;
+    EXPECT_EQ(cut.openEdges, 0u);
+    EXPECT_EQ(ClosedProblems(Welded(cut.positive, 1e-6f)), "");
+    EXPECT_EQ(ClosedProblems(Welded(cut.negative, 1e-6f)), "");
+    const double v = Volume(sphere);
+    EXPECT_NEAR(Volume(cut.positive) + Volume(cut.negative), v, 1e-4 * v);
+  }
+  EXPECT_GT(cuts, 30);
+  // A plane through the crack itself (the seam meridian lies in z = 0, x > 0).
+  ASSERT_TRUE(cutter.Cut(sphere, SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{0, 0, 1}), cut));
+  EXPECT_EQ(cut.openEdges, 0u);
+}
+
 TEST(MeshCutter, FarFromTheOriginAndLarge) {
   const MeshData far = Box(Vec3{1000.0f, -1.0f, -1.0f}, Vec3{1002.0f, 1.0f, 1.0f});
   const SlicePlane plane = SlicePlane::FromPointNormal(Vec3{1001.0f, 0.1f, 0.0f}, Vec3{1, 0.5f, 0.2f});

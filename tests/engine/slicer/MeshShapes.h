@@ -230,6 +230,26 @@ inline std::string ClosedProblems(const MeshData& m, bool allowPinch = false) {
   return problems;
 }
 
+/// A copy in which points closer than `tolerance` (in every axis) take the
+/// position of the first of them: hairline cracks of the input close.
+inline MeshData Welded(const MeshData& m, float tolerance) {
+  MeshData out = m;
+  std::vector<size_t> reps;
+  for (auto& p : out.positions) {
+    bool found = false;
+    for (size_t r : reps) {
+      const Vec3 d = glm::abs(out.positions[r] - p);
+      if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) {
+        p = out.positions[r];
+        found = true;
+        break;
+      }
+    }
+    if (!found) reps.push_back(static_cast<size_t>(&p - out.positions.data()));
+  }
+  return out;
+}
+
 inline bool AllFinite(const MeshData& m) {
   for (auto& p : m.positions)
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
