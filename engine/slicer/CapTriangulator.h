@@ -1,7 +1,10 @@
 #pragma once
 // CapTriangulator: fills planar outlines with triangles — concave outlines,
 // several separate outlines and outlines with holes. Holes are bridged into
-// their outline, then the polygon is ear-clipped. Every outline edge is used by
+// their outline (a hole that touches it at a point is joined there), then the
+// polygon is ear-clipped; a ring with no reflex corner skips the ear tests.
+// Where rounding leaves no clean ear, the most convex corner is clipped, so
+// the fill always ends and always covers the outline. Every outline edge is used by
 // exactly one triangle, in the outline's own direction, so a cap closes the
 // surface it is cut from without cracks; collinear points are kept.
 #include <cstdint>

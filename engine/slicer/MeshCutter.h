@@ -2,11 +2,12 @@
 // MeshCutter: cuts a closed triangle mesh by a plane into two closed meshes.
 //
 // Triangles that cross the plane are split exactly at it, with normals and UVs
-// interpolated at the cut. Points are identified by position (points closer
+// interpolated at the cut. Points are identified by position (corners closer
 // than the tolerance below are one point), so UV and normal seams, and the
 // hairline cracks of seams computed twice, do not open cracks: the triangles
-// beside a seam edge get cut points at bit-identical positions. The outline of each side (its open edges lying in
-// the plane) is chained into loops and capped: concave outlines, several
+// beside a seam edge get cut points at bit-identical positions. The outline of
+// each side (its open edges lying in the plane) is chained into loops (where
+// outlines touch, by the sharpest left turn) and capped: concave outlines, several
 // outlines and outlines with holes are filled, cap normals face out of the part
 // (+normal on the negative side, −normal on the positive side), cap UVs are the
 // plane coordinates times CutOptions::capUvScale. Caps go into one extra
@@ -26,6 +27,8 @@
 //   the wrong length) are computed as smooth area-weighted normals, missing UVs
 //   are zero; a zero or non-finite plane normal is no cut. Nothing makes NaN.
 // Open input meshes are cut too; only their outline edges in the plane are capped.
+// A part that touches itself along an edge in the plane (a plane through a
+// concave edge) is closed with that edge shared by four faces.
 //
 // The cutter keeps scratch tables between calls: reuse one object to cut
 // without allocating. Not thread-safe (one cutter per thread).

@@ -12,7 +12,10 @@ namespace engine {
 
 SAWDASH_REGISTER_COMPONENT(SliceTrigger);
 
-void SliceTrigger::Awake() { target_ = GetComponentInParent<TargetSlicer>(); }
+void SliceTrigger::Awake() {
+  target_ = GetComponentInParent<TargetSlicer>();
+  Runtime::Current().System<SlicerSystem>();  // its hook in place before the first contact
+}
 
 TargetSlicer* SliceTrigger::Target() const {
   if (!target_) target_ = GetComponentInParent<TargetSlicer>();
