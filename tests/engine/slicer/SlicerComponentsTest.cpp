@@ -210,6 +210,33 @@ TEST_F(SlicerFixture, IdentifierHandedInTheSameStepCutsInThatStep) {
   EXPECT_EQ(results_.size(), 1u);
 }
 
+TEST_F(SlicerFixture, TriggerOnAChildCutsForTheSlicerAbove) {
+  GameObject* crate = GameObject::Create("Crate");
+  crate->AddComponent<MeshFilter>()->SetSharedMesh(std::make_shared<MeshData>(slicer_test::Box()));
+  crate->AddComponent<MeshRenderer>()->SetSharedMaterial(wood_);
+  crate->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* slicer = crate->AddComponent<ObjectSlicer>();
+  GameObject* zone = GameObject::Create("Zone", crate->transform());
+  auto* box = zone->AddComponent<BoxCollider>();
+  box->SetSize(Vec3{2.2f});
+  box->SetIsTrigger(true);
+  auto* trigger = zone->AddComponent<SliceTrigger>();
+  EXPECT_EQ(trigger->Target(), slicer);
+  Listen(slicer);
+  Blade(Vec3{0, -0.5f, 0})->SetSliceID(slicer->SliceID());
+  Step(1);
+  ASSERT_EQ(results_.size(), 1u);
+  // No cut material: the caps draw with the target's own material.
+  const auto& mats = results_[0].parts[0]->GetComponent<MeshRenderer>()->sharedMaterials();
+  ASSERT_EQ(mats.size(), 1u);
+  EXPECT_EQ(mats[0], wood_);
+  const auto& mesh = *results_[0].parts[0]->GetComponent<MeshFilter>()->sharedMesh();
+  EXPECT_EQ(mesh.submeshes.size(), 1u);
+  EXPECT_EQ(ClosedProblems(mesh), "");
+  // The part's zone trigger is gone with the other colliders; its SliceTrigger is off.
+  EXPECT_FALSE(results_[0].parts[0]->transform()->Find("Zone")->gameObject()->GetComponent<SliceTrigger>()->Enabled());
+}
+
 TEST_F(SlicerFixture, APlaneThatMissesTheMeshDoesNotCut) {
   GameObject* crate = Crate(Vec3{0.0f}, Vec3{2.0f, 4.0f, 2.0f});  // the trigger reaches above the mesh
   auto* slicer = crate->GetComponent<ObjectSlicer>();
