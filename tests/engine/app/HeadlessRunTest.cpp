@@ -40,7 +40,9 @@ class HeadlessRunTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(GameBinary())) << GameBinary();
-    dir_ = std::filesystem::temp_directory_path() / "sawdash-headless-run";
+    // CTest runs tests in parallel: each needs its own folder.
+    dir_ = std::filesystem::temp_directory_path() /
+           ("sawdash-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
