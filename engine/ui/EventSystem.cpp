@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/Finger.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -11,9 +13,39 @@
 
 namespace engine::ui {
 
-EventSystem::EventSystem(Runtime& rt) : rt_(rt) {}
+EventSystem::EventSystem(Runtime& rt) : rt_(rt) {
+  InputSystem& input = rt_.System<InputSystem>();
+  input.SetOverUiQuery([this](Vec2 p) { return IsPointerOverUi(p); });
+  input.onFingerDown.Add(this, [this](const Finger& f) { OnFingerDown(f); });
+  input.onFingerSet.Add(this, [this](const Finger& f) { OnFingerSet(f); });
+  input.onFingerUp.Add(this, [this](const Finger& f) { OnFingerUp(f); });
+}
 
-EventSystem::~EventSystem() = default;
+EventSystem::~EventSystem() {
+  // The input system was made first, so it is still there.
+  if (InputSystem* input = rt_.FindSystem<InputSystem>()) {
+    input->SetOverUiQuery(nullptr);
+    input->onFingerDown.RemoveAll(this);
+    input->onFingerSet.RemoveAll(this);
+    input->onFingerUp.RemoveAll(this);
+  }
+}
+
+void EventSystem::OnFingerDown(const Finger& f) {
+  if (finger_ >= 0) return;
+  finger_ = f.Index();
+  PointerDown(f.ScreenPosition());
+}
+
+void EventSystem::OnFingerSet(const Finger& f) {
+  if (f.Index() == finger_ && !f.Down() && f.ScreenDelta() != Vec2(0.0f)) PointerMove(f.ScreenPosition());
+}
+
+void EventSystem::OnFingerUp(const Finger& f) {
+  if (f.Index() != finger_) return;
+  finger_ = -1;
+  PointerUp(f.ScreenPosition());
+}
 
 EventSystem& EventSystem::Current() { return Runtime::Current().System<EventSystem>(); }
 

@@ -8,6 +8,10 @@
 // raycastTarget set, and buttons and sliders by their own rectangle. A hit
 // element belongs to the nearest Selectable on it or above it, so a label on a
 // button presses the button, while an image laid over a button shields it.
+//
+// Fingers come from engine/input: the event system installs itself as the
+// input's "over the interface" query and follows one finger at a time (the
+// first to go down while none is pressing) for presses, drags and releases.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -17,6 +21,7 @@
 namespace engine {
 class Runtime;
 class GameObject;
+class Finger;
 }  // namespace engine
 
 namespace engine::ui {
@@ -49,9 +54,13 @@ class EventSystem {
 
  private:
   Selectable* SelectableAt(Vec2 screenPoint);
+  void OnFingerDown(const Finger& f);
+  void OnFingerSet(const Finger& f);
+  void OnFingerUp(const Finger& f);
 
   Runtime& rt_;
   Ref<Selectable> pressed_;
+  int finger_ = -1;  // the finger pressing, or -1
 };
 
 }  // namespace engine::ui

@@ -7,6 +7,7 @@
 #include "engine/core/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -14,6 +15,8 @@
 namespace engine::ui {
 
 UiSystem::UiSystem(Runtime& rt) : rt_(rt) {
+  // With the first canvas, fingers start reaching the interface.
+  rt_.System<EventSystem>();
   // Before any behaviour reads positions this frame, anchored elements follow a resized screen.
   syncHook_ = rt_.AddHook(FramePhase::Input, -100, [this] {
     if (!canvases_.empty()) Layout();
