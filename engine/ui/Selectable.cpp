@@ -40,6 +40,12 @@ void Selectable::Awake() {
   if (Graphic* g = targetGraphic.get()) g->SetTint(CurrentTint());
 }
 
+void Selectable::Start() {
+  if (targetGraphic) return;
+  targetGraphic = DefaultTargetGraphic();
+  if (Graphic* g = targetGraphic.get()) g->SetTint(CurrentTint());
+}
+
 void Selectable::OnDisable() {
   pressed_ = false;
   if (Graphic* g = targetGraphic.get()) g->SetTint(CurrentTint());

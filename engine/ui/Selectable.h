@@ -37,6 +37,8 @@ class Selectable : public Behaviour {
   Color CurrentTint() const;
 
   void Awake() override;
+  /// Looks for the default target graphic again (a graphic added after the button).
+  void Start() override;
   void OnDisable() override;
   void Fields(FieldVisitor& v) override;
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Button.h"
 
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace engine::ui::test {
@@ -74,6 +75,20 @@ TEST_F(ButtonTest, ListenersRunInOrderOnEveryClick) {
   a->Click();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 1, 2}));
   EXPECT_EQ(clicksA, 2);
+}
+
+TEST_F(ButtonTest, GreyedLookOnItsGraphic) {
+  auto* img = a->gameObject()->AddComponent<Image>();  // added after the button
+  rt_.Frame(1 / 60.f);
+  EXPECT_EQ(a->targetGraphic.get(), img);
+  EXPECT_EQ(img->tint(), a->normalColor);
+  a->SetInteractable(false);
+  EXPECT_EQ(img->tint(), a->disabledColor);
+  a->SetInteractable(true);
+  events().PointerDown(Px({-200, 0}));
+  EXPECT_EQ(img->tint(), a->pressedColor);
+  events().PointerUp(Px({-200, 0}));
+  EXPECT_EQ(img->tint(), a->normalColor);
 }
 
 }  // namespace engine::ui::test
