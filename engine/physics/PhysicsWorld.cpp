@@ -734,11 +734,14 @@ struct PhysicsWorld::Impl {
     return cache.behaviours;
   }
 
-  void CallAll(ReceiverCache& cache, const GameObject* go, ContactEvent kind, Collider* other) {
+  // False once a callback replaced the scene: everything this step knew is gone.
+  bool CallAll(ReceiverCache& cache, const GameObject* go, ContactEvent kind, Collider* other) {
     // From a copy: a callback may add or remove components, or unregister
     // the collider that owns the cache.
     calling = Receivers(cache, go);
+    const int scene = runtime.SceneLoadCount();
     for (Behaviour* b : calling) {
+      if (runtime.SceneLoadCount() != scene) return false;
       if (!b->IsAlive() || !b->IsActiveAndEnabled() || !other->binding_) continue;
       switch (kind) {
         case ContactEvent::Enter: b->OnTriggerEnter(other); break;
@@ -746,18 +749,20 @@ struct PhysicsWorld::Impl {
         case ContactEvent::Exit: b->OnTriggerExit(other); break;
       }
     }
+    return runtime.SceneLoadCount() == scene;
   }
 
-  // To the behaviours of `self`'s object and of its rigid body's object.
-  void Deliver(ContactEvent kind, Collider* self, Collider* other) {
+  // To the behaviours of `self`'s object and of its rigid body's object;
+  // false when the scene was replaced meanwhile.
+  bool Deliver(ContactEvent kind, Collider* self, Collider* other) {
     ColliderBinding* cb = self->binding_;
     BodyBinding* bb = cb->body;
     GameObject* bodyObject = bb ? bb->rb->gameObject() : nullptr;
-    CallAll(cb->receivers, self->gameObject(), kind, other);
-    if (!bodyObject || bodyObject == self->gameObject() || !self->binding_ || !bodyObject->IsAlive()) return;
-    // The body may have left during the first round; take it again.
-    if (self->binding_->body != bb) return;
-    CallAll(bb->receivers, bodyObject, kind, other);
+    if (!CallAll(cb->receivers, self->gameObject(), kind, other)) return false;
+    if (!bodyObject || bodyObject == self->gameObject() || !self->binding_ || !bodyObject->IsAlive()) return true;
+    // The body may have left during the first round.
+    if (self->binding_->body != bb) return true;
+    return CallAll(bb->receivers, bodyObject, kind, other);
   }
 
   void Dispatch() {
@@ -783,13 +788,14 @@ struct PhysicsWorld::Impl {
     contacts.swap(next);
     // Colliders unregistered by an earlier callback end their contacts
     // silently. Their memory lasts to the end of the frame, so the pointers
-    // can still be asked.
+    // can still be asked, unless a callback replaced the scene at once: then
+    // the rest of this step's events are dropped.
     for (size_t e = 0; e < events.size(); ++e) {
       const PendingEvent ev = events[e];
       if (!ev.a->binding_ || !ev.b->binding_) continue;
-      Deliver(ev.kind, ev.a, ev.b);
+      if (!Deliver(ev.kind, ev.a, ev.b)) break;
       if (!ev.a->binding_ || !ev.b->binding_) continue;
-      Deliver(ev.kind, ev.b, ev.a);
+      if (!Deliver(ev.kind, ev.b, ev.a)) break;
     }
   }
 

@@ -2,6 +2,7 @@
 #include "tests/engine/physics/PhysicsFixture.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 
@@ -33,6 +34,17 @@ public:
   void OnTriggerEnter(Collider*) override {
     dt = Time::deltaTime();
     fixedBeforeTrigger = fixedUpdateRan;
+  }
+};
+
+// Replaces the whole scene from inside a contact.
+class SceneSwapper final : public Behaviour {
+  SAWDASH_COMPONENT(SceneSwapper)
+public:
+  int calls = 0;
+  void OnTriggerEnter(Collider*) override {
+    ++calls;
+    Runtime::Current().LoadSceneImmediate(1);
   }
 };
 
@@ -211,6 +223,21 @@ TEST_F(PhysicsFixture, EachSolidColliderOfABodyIsReportedByItself) {
   EXPECT_EQ(Physics::OverlapSphere(Vec3(-2, 0, 1.5f), 1.2f).size(), 3u);  // left, extra, zone
   Step();
   EXPECT_EQ(log->Take(), (Events{"stay:Left"}));
+}
+
+TEST_F(PhysicsFixture, ACallbackThatReplacesTheSceneEndsTheStepsDelivery) {
+  LogCapture quiet;  // the empty scene loader's warning
+  GameObject* probe = Object("Probe");
+  Sphere(probe, 3.0f, true);
+  Body(probe, true);
+  auto* swapper = probe->AddComponent<SceneSwapper>();
+  for (const char* name : {"One", "Two", "Three"}) Box(Object(name, Vec3(0.5f, 0, 0)))->gameObject()->AddComponent<TriggerLog>();
+  Ref<SceneSwapper> alive = swapper;
+  Step();
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(World().ColliderCount(), 0u);
+  EXPECT_EQ(World().ContactCount(), 0u);
+  Step();
 }
 
 TEST_F(PhysicsFixture, NoContactWithoutARigidBody) {
