@@ -16,7 +16,13 @@ class Sprite;
 class Image final : public Graphic {
   SAWDASH_COMPONENT(Image)
  public:
-  /// Keeps the sprite's proportions inside the rectangle (centred).
+  enum class Type { Simple, Sliced };
+  /// Sliced: the sprite's border corners keep their size (scaled by
+  /// `pixelsPerUnit`), the middle stretches — rounded panels of any size.
+  Type type = Type::Simple;
+  /// Sprite pixels per canvas unit for sliced borders (2 halves the corners).
+  float pixelsPerUnit = 1.0f;
+  /// Keeps the sprite's proportions inside the rectangle (centred; simple images).
   bool preserveAspect = false;
 
   /// The sprite shown, or nullptr for a plain colour.
@@ -30,6 +36,7 @@ class Image final : public Graphic {
   void Fields(FieldVisitor& v) override;
 
  private:
+  void BuildSliced(UiMeshBuilder& out, const Rect& rect, const Color& color, const Sprite& sprite) const;
   std::string spriteName_;
   mutable std::shared_ptr<Sprite> sprite_;  // resolved from spriteName_ on use
 };

@@ -56,12 +56,29 @@ std::shared_ptr<Texture> DrawCircle() {
   return Texture::Create(kSize, kSize, px.data(), "Circle");
 }
 
+std::shared_ptr<Texture> DrawRoundedRect() {
+  constexpr int kSize = 64;
+  constexpr float kRadius = 24.0f;
+  std::vector<uint8_t> px(kSize * kSize * 4, 255);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      // Distance outside the inner square whose corners are rounded by the radius.
+      const float cx = std::clamp(x + 0.5f, kRadius, kSize - kRadius);
+      const float cy = std::clamp(y + 0.5f, kRadius, kSize - kRadius);
+      const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+      px[(y * kSize + x) * 4 + 3] = static_cast<uint8_t>(255 * std::clamp(kRadius - d + 0.5f, 0.0f, 1.0f));
+    }
+  }
+  return Texture::Create(kSize, kSize, px.data(), "RoundedRect");
+}
+
 void RegisterBuiltIns() {
   static bool done = false;
   if (done) return;
   done = true;
   Sprite::Create("Coin", DrawCoin());
   Sprite::Create("Circle", DrawCircle());
+  Sprite::Create("RoundedRect", DrawRoundedRect())->border = Vec4(26.0f);
   Sprite::Create("White", Texture::WhiteShared());
 }
 
@@ -84,6 +101,11 @@ std::shared_ptr<Sprite> Sprite::Find(std::string_view name) {
   auto& reg = Sprites();
   auto it = reg.find(name);
   return it == reg.end() ? nullptr : it->second;
+}
+
+Vec2 Sprite::pixelSize() const {
+  return Vec2(std::abs(uvMax_.x - uvMin_.x) * texture_->width(),
+              std::abs(uvMax_.y - uvMin_.y) * texture_->height());
 }
 
 float Sprite::aspect() const {

@@ -2,8 +2,9 @@
 // Sprite: a named picture for images and text icons — a texture and the part
 // of it to show. Sprites are found by name, so that content files and copies
 // made by Instantiate refer to them as plain texts. A few are drawn by code
-// and always exist: "Coin" (the inline coin icon), "Circle" (a white disc)
-// and "White" (a plain white square).
+// and always exist: "Coin" (the inline coin icon), "Circle" (a white disc),
+// "RoundedRect" (a white rounded panel with 9-slice borders for sliced
+// images) and "White" (a plain white square).
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ class Sprite {
   Vec2 uvMax() const { return uvMax_; }
   /// Width over height of the part shown, in texture pixels.
   float aspect() const;
+  /// Size of the part shown, in texture pixels.
+  Vec2 pixelSize() const;
+  /// 9-slice borders in texture pixels (left, bottom, right, top): a sliced
+  /// image keeps the corners at this size and stretches the middle.
+  Vec4 border{0.0f};
 
  private:
   Sprite() = default;

@@ -130,4 +130,32 @@ TEST_F(ImageTest, SpritesByNameAndPreservedAspect) {
   ASSERT_TRUE(Sprite::Find("Circle"));
 }
 
+TEST_F(ImageTest, SlicedImageKeepsItsCornersAtAnySize) {
+  auto* img = Element("Panel", {0, 0}, {400, 200})->AddComponent<Image>();
+  img->SetSprite("RoundedRect");
+  img->type = Image::Type::Sliced;
+  auto& ui = UiSystem::Current();
+  const auto& v = ui.BuildMesh().vertices();
+  ASSERT_EQ(v.size(), 9u * 6u);
+  // Quad 0 is the bottom-left corner: 26 units square, its texture the sprite's corner.
+  // Vertices per quad: top left, top right, bottom right, top left, bottom right, bottom left (screen y
+  // down).
+  EXPECT_NEAR(v[1].pos.x - v[0].pos.x, 26.0f, 1e-3f);
+  EXPECT_NEAR(v[2].pos.y - v[1].pos.y, 26.0f, 1e-3f);
+  EXPECT_NEAR(v[5].uv.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(v[5].uv.y, 1.0f, 1e-6f);
+  EXPECT_NEAR(v[1].uv.x, 26.0f / 64.0f, 1e-6f);
+  // Quad 4 is the middle, stretched over what the corners leave.
+  EXPECT_NEAR(v[4 * 6 + 1].pos.x - v[4 * 6].pos.x, 400.0f - 52.0f, 1e-3f);
+  // Smaller than its two borders: the corners shrink together and the middle vanishes.
+  img->rectTransform()->sizeDelta = Vec2(26, 400);
+  const auto& w = ui.BuildMesh().vertices();
+  EXPECT_EQ(w.size(), 6u * 6u);
+  EXPECT_NEAR(w[1].pos.x - w[0].pos.x, 13.0f, 1e-3f);
+  // Two sprite pixels to a unit halve the corners.
+  img->rectTransform()->sizeDelta = Vec2(400, 200);
+  img->pixelsPerUnit = 2.0f;
+  EXPECT_NEAR(ui.BuildMesh().vertices()[1].pos.x - ui.mesh().vertices()[0].pos.x, 13.0f, 1e-3f);
+}
+
 }  // namespace engine::ui::test

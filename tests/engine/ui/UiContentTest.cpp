@@ -34,7 +34,8 @@ TEST_F(UiContentTest, CanvasTreeLoadsFromASceneFile) {
                       {"type": "Slider", "fillRect": {"ref": "HUD/Bar/Fill"}, "value": 0.25, "interactable": false}],
        "children": [{"name": "Fill", "components": [{"type": "RectTransform", "sizeDelta": [0, 0]}, {"type": "Image"}]}]},
       {"name": "Start", "position": [0, -600, 0],
-       "components": [{"type": "RectTransform", "sizeDelta": [500, 160]}, {"type": "Image"}, {"type": "Button"}]}
+       "components": [{"type": "RectTransform", "sizeDelta": [500, 160]}, {"type": "Image", "sprite": "RoundedRect", "imageType": 1, "pixelsPerUnit": 0.5},
+                      {"type": "Button"}]}
     ]}]})";
   ContentErrors errors;
   ASSERT_TRUE(ContentLoader::LoadSceneText(scene, "hud.json", rt_.activeScene(), &errors))
@@ -59,6 +60,9 @@ TEST_F(UiContentTest, CanvasTreeLoadsFromASceneFile) {
   EXPECT_FALSE(slider->interactable());
   EXPECT_NEAR(RectTransform::RectOf(slider->fillRect->transform()).size.x, 100.0f, 1e-3f);
 
+  auto* startImage = GameObject::Find("Start")->GetComponent<Image>();
+  EXPECT_EQ(startImage->type, Image::Type::Sliced);
+  EXPECT_FLOAT_EQ(startImage->pixelsPerUnit, 0.5f);
   auto* start = GameObject::Find("Start")->GetComponent<Button>();
   int clicks = 0;
   start->onClick.Add(this, [&] { ++clicks; });
