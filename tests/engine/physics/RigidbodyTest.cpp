@@ -28,6 +28,18 @@ TEST_F(Dynamics, AFallingBodyComesToRestOnTheGround) {
   EXPECT_NEAR(rb->velocity().y, 0.0f, 0.05f);
 }
 
+TEST_F(Dynamics, WorldGravityCanBeChanged) {
+  EXPECT_EQ(Physics::gravity(), Vec3(0, -9.81f, 0));
+  GameObject* crate = Object("Crate", Vec3(0, 50, 0));
+  Box(crate);
+  Rigidbody* rb = Body(crate, false, true);
+  Physics::SetGravity(Vec3(2, 0, 0));
+  Step(50);
+  EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-3f);
+  EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(crate->transform()->position().y, 50.0f);
+}
+
 TEST_F(Dynamics, WithoutGravityABodyStaysPut) {
   GameObject* crate = Object("Crate", Vec3(0, 3, 0));
   Box(crate);
