@@ -5,12 +5,8 @@
 #include "engine/app/Bootstrap.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessLoop.h"
-#include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
-#if __has_include("engine/app/WindowLoop.h")
 #include "engine/app/WindowLoop.h"
-#define SAWDASH_HAS_WINDOW 1
-#endif
+#include "engine/core/Runtime.h"
 
 int main(int argc, char** argv) {
   auto parsed = engine::ParseCommandLine(argc, argv);
@@ -30,17 +26,12 @@ int main(int argc, char** argv) {
     engine::Runtime rt;
     if (!engine::StartUp(rt, options)) return 1;
     int status = 0;
-#ifdef SAWDASH_HAS_WINDOW
     if (!options.headless)
       status = engine::RunWindowed(rt, options);
     else if (!options.screenshotPath.empty())
-      status = engine::RunScreenshot(rt, options);
+      status = engine::RunScreenshot(rt, options);  // offscreen GL, no window shown
     else
       status = engine::RunHeadless(rt, options);
-#else
-    if (!options.headless) engine::Log::Warning("this build has no window yet; running headless");
-    status = engine::RunHeadless(rt, options);
-#endif
     rt.Shutdown();
     return status;
   } catch (const std::exception& e) {

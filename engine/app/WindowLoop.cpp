@@ -12,10 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
-#if __has_include("engine/input/InputSystem.h")
 #include "engine/input/InputSystem.h"
-#define SAWDASH_HAS_INPUT 1
-#endif
 
 namespace engine {
 namespace {
@@ -40,13 +37,7 @@ void SetPaused(Runtime& rt, bool paused) {
   rt.NotifyPause(paused);
 }
 
-void ForwardToInput(Runtime& rt, const SDL_Event& e) {
-#ifdef SAWDASH_HAS_INPUT
-  rt.System<InputSystem>().HandleSdlEvent(e);
-#else
-  (void)rt, (void)e;
-#endif
-}
+void ForwardToInput(Runtime& rt, const SDL_Event& e) { rt.System<InputSystem>().HandleSdlEvent(e); }
 
 // Captures the finished frame (before the swap) when one is wanted, then presents it.
 struct Presenter {
@@ -125,6 +116,7 @@ int RunWindowed(Runtime& rt, const AppOptions& options) {
   wo.width = options.width;
   wo.height = options.height;
   wo.gles = options.gles;
+  InputSystem::ConfigureSdlHints();  // before SDL starts its video subsystem
   auto window = Window::Open(wo);
   if (!window) {
     Log::Warning("No window could be opened; running headless");
