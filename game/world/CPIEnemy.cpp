@@ -1,0 +1,3 @@
+#include "game/world/CPIEnemy.h"
+
+SAWDASH_REGISTER_COMPONENT(CPIEnemy);
