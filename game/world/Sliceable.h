@@ -128,12 +128,10 @@ class Sliceable : public Norvel::ExtendedBehaviour {
   engine::Vec3 Push() const;
 
   void Awake() override;
-  void Start() override;
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
  private:
-  engine::Routine ArenaSetup();
   engine::Routine DelayedSF();
   void OnCharacterSliced(const engine::SliceResult& result);
   void OnObjectSliced(const engine::SliceResult& result);
