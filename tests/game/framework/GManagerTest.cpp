@@ -148,6 +148,8 @@ TEST_F(GManagerTest, FinishOpensTheWinPanelOnce) {
 TEST_F(GManagerTest, FinishButtonOpensTheWinPanel) {
   LoadAndStart();
   gm().onGameStarted.Invoke();
+  ui().EnableFinishButton();  // as the arena's finish spot does
+  RunFor(0.5f);
   Tap(kFinishAt);
   EXPECT_TRUE(ui().enabledFinalPanel);
   EXPECT_FALSE(gm().isAbleToPlay);
@@ -158,6 +160,7 @@ TEST_F(GManagerTest, RestartRaisesRestartedThenReloadsTheScene) {
   GManager* before = &gm();
   gm().onGameStarted.Invoke();
   gm().onGameOver.Invoke();
+  RunFor(0.5f);  // the restart button pops in
   int restarted = 0;
   gm().onGameRestarted.Add(this, [&] {
     ++restarted;
@@ -187,6 +190,9 @@ TEST_F(GManagerTest, RestartRaisesRestartedBeforeAskingForTheReload) {
 TEST_F(GManagerTest, NextReloadsWithoutTouchingTheStoredLevel) {
   engine::Prefs::SetInt(StoredKeys::kVirtualLevel.name, 4);
   LoadAndStart();
+  gm().onGameStarted.Invoke();
+  gm().onGameCompleted.Invoke();
+  RunFor(0.5f);  // the next button pops in
   Tap(kNextAt);
   Frame();
   EXPECT_EQ(rt.SceneLoadCount(), 2);
@@ -199,13 +205,16 @@ TEST_F(GManagerTest, ReEnablingSubscribesOwnHandlersOnceAndKeepsOthers) {
   gm().onGameStarted.Add(this, [&] { ++others; });
   gm().onGameCompleted.Add(this, [&] { ++others; });
   gm().onGameOver.Add(this, [&] { ++others; });
+  // Other parts (the interface manager) subscribe too; only the manager's own handlers move.
+  const size_t started = gm().onGameStarted.Count(), completed = gm().onGameCompleted.Count(),
+               over = gm().onGameOver.Count();
   for (int i = 0; i < 2; ++i) {
     gm().SetEnabled(false);
     gm().SetEnabled(true);
   }
-  EXPECT_EQ(gm().onGameStarted.Count(), 2u);
-  EXPECT_EQ(gm().onGameCompleted.Count(), 2u);
-  EXPECT_EQ(gm().onGameOver.Count(), 2u);
+  EXPECT_EQ(gm().onGameStarted.Count(), started);
+  EXPECT_EQ(gm().onGameCompleted.Count(), completed);
+  EXPECT_EQ(gm().onGameOver.Count(), over);
   engine::LogCapture log;
   gm().onGameStarted.Invoke();
   gm().onGameCompleted.Invoke();

@@ -81,6 +81,10 @@ class SpineFixture : public ::testing::Test {
     Frame();
   }
   void Frame() { rt.Frame(1.0f / 60.0f); }
+  /// Runs frames for `seconds` (interface pops take UISpeed).
+  void RunFor(float seconds) {
+    for (float t = 0; t < seconds; t += 1.0f / 60.0f) Frame();
+  }
 
   GManager& gm() { return *GManager::instance; }
   GameData& data() { return *GameData::instance; }
