@@ -145,7 +145,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
     }
     if (!known) {
-      out.error = "unknown option '" + std::string(args[i]) + "'";
+      std::string adError;
+      if (ui::AdOverlayOptions::ParseArgument(args[i], out.options.ads, adError) && adError.empty()) {
+        if (args[i].starts_with("--ads-reward")) out.options.adsRewardGiven = true;
+        continue;
+      }
+      out.error = adError.empty() ? "unknown option '" + std::string(args[i]) + "'" : adError;
       return out;
     }
   }
@@ -166,6 +171,8 @@ std::string UsageText() {
   };
   for (const auto& f : Flags()) line(f.name, f.help);
   for (const auto& v : Values()) line(std::string(v.name) + " " + v.metavar, v.help);
+  line("--ads=ready|none", "whether full-screen ads are available (default ready)");
+  line("--ads-reward=earned|skipped", "scripted ad outcome (default: the player closes; headless: skipped)");
   return text;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/AdOverlay.h"
+
 namespace engine {
 
 struct AppOptions {
@@ -24,6 +26,8 @@ struct AppOptions {
   std::filesystem::path dataDir;  ///< empty: DefaultDataDir()
   std::filesystem::path screenshotPath;
   std::filesystem::path contentDir;  ///< empty: the project's content/
+  ui::AdOverlayOptions ads;          ///< --ads=ready|none, --ads-reward=earned|skipped
+  bool adsRewardGiven = false;       ///< headless runs without it skip rewarded videos
 
   static constexpr int kDefaultHeadlessFrames = 300;
 };

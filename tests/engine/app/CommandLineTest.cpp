@@ -43,6 +43,15 @@ TEST(CommandLineTest, ScreenshotFrameAndSize) {
   EXPECT_EQ(parsed.options.screenshotPath, std::filesystem::path("shot.png"));
 }
 
+TEST(CommandLineTest, AdOutcomesForScriptedRuns) {
+  auto parsed = ParseCommandLine(std::vector<std::string>{"--ads=none", "--ads-reward=earned"});
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  EXPECT_FALSE(parsed.options.ads.ready);
+  EXPECT_EQ(parsed.options.ads.reward, ui::AdOverlayOptions::Outcome::Earned);
+  EXPECT_TRUE(parsed.options.adsRewardGiven);
+  EXPECT_FALSE(ParseCommandLine(std::vector<std::string>{"--ads-reward=maybe"}).error.empty());
+}
+
 TEST(CommandLineTest, BadInputIsAnErrorNamingTheOption) {
   struct Case {
     std::vector<std::string> args;
