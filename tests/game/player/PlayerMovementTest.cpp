@@ -32,6 +32,22 @@ TEST_F(RunnerFixture, SetUpPlacesTheRunnerOnTheTrackAndRegistersIt) {
   EXPECT_FALSE(Bool("Run"));
 }
 
+TEST_F(RunnerFixture, AReloadedSceneGetsAFreshRunnerOnItsOwnTrack) {
+  Load();
+  StartRun();
+  player->ChangeChainsaw(9);
+  RunFor(0.5f);
+  gm().Restart();
+  Frame(2);
+  EXPECT_EQ(GlobalVariables::instance->playerController.get(), player);
+  EXPECT_EQ(follower()->Spline(), track);
+  EXPECT_EQ(player->chainsawsPicked, 1);
+  EXPECT_FALSE(gm().isGameStarted);
+  StartRun();
+  RunFor(0.5f);
+  EXPECT_GT(follower()->AbsolutePosition(), PlayerController::kStartDistance + 4.0f);
+}
+
 TEST_F(RunnerFixture, TestBuildStartLevelOverridesTheUpgrade) {
   engine::Prefs::SetInt("StartLevel", 7);
   configureGlobals = [](GlobalVariables& g) {

@@ -163,7 +163,7 @@ class RunnerFixture : public ::testing::Test {
     globals->checkCloseLayer = 1 << kTargetLayer;
     if (configureGlobals) configureGlobals(*globals);
     auto* refs = managers->AddComponent<ReferenceManager>();
-    managers->AddComponent<AudioManager>();
+    Make("AudioManager", scene)->AddComponent<AudioManager>();  // it outlives the scene
     managers->AddComponent<CameraManager>();
 
     engine::GameObject* trackGo = Make("Track", scene);
