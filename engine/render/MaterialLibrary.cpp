@@ -91,6 +91,9 @@ std::shared_ptr<Material> MaterialLibrary::Get(std::string_view name) {
 
 void MaterialLibrary::Register(const std::shared_ptr<Material>& material) {
   if (!material) return;
+  // Content first, so a material registered by code is never replaced later
+  // by the lazy load of content/materials.json.
+  EnsureContentLoaded();
   S().named[material->name()] = material;
 }
 

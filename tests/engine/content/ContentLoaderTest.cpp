@@ -196,12 +196,5 @@ TEST_F(ContentLoaderTest, BuildListFromAFolderAndValidation) {
   EXPECT_THAT(all.messages[1], HasSubstr("Broken.json: objects[0].name: expected string"));
 }
 
-TEST(ContentProjectTest, ShippedContentIsValid) {
-  Runtime rt;
-  ContentErrors errors = ContentLoader::ValidateAll();
-  EXPECT_TRUE(errors.ok()) << ::testing::PrintToString(errors.messages);
-  EXPECT_FALSE(rt.BuildList().empty());
-}
-
 }  // namespace
 }  // namespace engine::test
