@@ -74,8 +74,11 @@ engine::Routine EnemyController::Setup() {
 }
 
 void EnemyController::OnDestroy() {
-  onGameCompleted().Remove(this, &EnemyController::StopFollowing);
-  onGameOver().Remove(this, &EnemyController::StopFollowing);
+  // On a scene unload the manager may already be gone, and its events with it.
+  if (GameManager()) {
+    onGameCompleted().Remove(this, &EnemyController::StopFollowing);
+    onGameOver().Remove(this, &EnemyController::StopFollowing);
+  }
   if (subscribedLevel_ && GlobalVariables::instance)
     GlobalVariables::instance->onPlayerLevelChanged.Remove(this, &EnemyController::RefreshLevelTextPanel);
   sequence.Kill();

@@ -19,7 +19,7 @@ void ObstacleMovement::Start() {
 }
 
 void ObstacleMovement::OnDestroy() {
-  if (subscribed_) onGameStarted().Remove(this, &ObstacleMovement::StartMovement);
+  if (subscribed_ && GameManager()) onGameStarted().Remove(this, &ObstacleMovement::StartMovement);
 }
 
 void ObstacleMovement::StartMovement() {

@@ -15,6 +15,7 @@
 #include "engine/content/Resources.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/CharacterRig.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -35,6 +36,8 @@ class SliceFixture : public WorldFixture {
   SliceFixture() {
     namespace fs = std::filesystem;
     static int counter = 0;
+    // The project's materials are loaded once per process: load them before the swap.
+    engine::MaterialLibrary::EnsureContentLoaded();
     previousRoot_ = engine::ContentLoader::Root();
     root_ = fs::temp_directory_path() /
             ("sawdash-world-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
