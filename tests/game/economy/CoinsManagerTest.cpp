@@ -165,10 +165,10 @@ TEST_F(CoinsManagerTest, StartDelayWaitsBeforeTheLaunch) {
 
 TEST_F(CoinsManagerTest, SecondManagerRemovesItselfAndTheFirstKeepsItsPool) {
   Start();
-  engine::GameObject* extra = rt.CreateObject("Coins2", ui().transform());
+  engine::Ref<engine::GameObject> extra = rt.CreateObject("Coins2", ui().transform());
   extra->AddComponent<CoinsManager>();
   Frame();
-  EXPECT_FALSE(extra->IsAlive());
+  EXPECT_FALSE(extra);
   EXPECT_EQ(CoinsManager::instance.get(), coins);
   EXPECT_EQ(coins->coinsQueue.size(), 200u);
 }
