@@ -62,7 +62,8 @@ void BM_ZombieCrowdFrame(benchmark::State& state) {
   WorldScene scene;
   const int n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i)
-    scene.Spawn(i % 2 ? "ZombiePatrolling" : "ZombieTrack", {static_cast<float>(i % 3 - 1) * 2.5f, 0, 5.0f + 3.0f * i});
+    scene.Spawn(i % 2 ? "ZombiePatrolling" : "ZombieTrack",
+                {static_cast<float>(i % 3 - 1) * 2.5f, 0, 5.0f + 3.0f * i});
   scene.gm->isGameStarted = scene.gm->isAbleToPlay = true;
   scene.rt.Frame(kFrame);
   for (auto _ : state) scene.rt.Frame(kFrame);
@@ -75,7 +76,8 @@ void BM_ZombieCut(benchmark::State& state) {
   const auto plane = engine::SlicePlane::FromPointNormal({0, 1.0f, 0}, {0.2f, 1, 0});
   for (auto _ : state) {
     state.PauseTiming();
-    engine::GameObject* zombie = scene.Spawn("ZombieTrack", {0, 0, 5})->transform()->Find("Zombie")->gameObject();
+    engine::GameObject* zombie =
+        scene.Spawn("ZombieTrack", {0, 0, 5})->transform()->Find("Zombie")->gameObject();
     scene.rt.Frame(kFrame);
     state.ResumeTiming();
     // The cut, its parts and the finished-cut consequences (answered at once for characters).
@@ -83,7 +85,8 @@ void BM_ZombieCut(benchmark::State& state) {
     state.PauseTiming();
     scene.rt.Frame(kFrame);
     for (engine::GameObject* g : scene.rt.activeScene().GetRootGameObjects())
-      if (g->GetComponent<Sliceable>() || g->name().rfind("Zombie", 0) == 0 || g->name().rfind("Blood", 0) == 0)
+      if (g->GetComponent<Sliceable>() || g->name().rfind("Zombie", 0) == 0 ||
+          g->name().rfind("Blood", 0) == 0)
         engine::Destroy(g);
     scene.rt.Frame(kFrame);
     state.ResumeTiming();

@@ -10,7 +10,8 @@ SAWDASH_REGISTER_COMPONENT(EnemyComponentCopy);
 namespace {
 
 template <class T>
-bool Pair(const engine::Ref<engine::GameObject>& from, const engine::Ref<engine::GameObject>& to, T*& a, T*& b) {
+bool Pair(const engine::Ref<engine::GameObject>& from, const engine::Ref<engine::GameObject>& to, T*& a,
+          T*& b) {
   a = from ? from->GetComponent<T>() : nullptr;
   b = to ? to->GetComponent<T>() : nullptr;
   return a && b;

@@ -107,7 +107,8 @@ void EnemyController::RefreshLevelTextPanel() {
       if (levelText) levelText->color = stronger ? kRed : kGreen;
     } else if (levelTextPanel) {
       if (Norvel::GameAssets* assets = Norvel::GameAssets::instance())
-        levelTextPanel->SetSharedMaterial((stronger ? assets->redLevelPanelMat : assets->greenLevelPanelMat).get());
+        levelTextPanel->SetSharedMaterial(
+            (stronger ? assets->redLevelPanelMat : assets->greenLevelPanelMat).get());
     }
   }
   prevStrongerThanPlayer = stronger;
@@ -120,7 +121,8 @@ void EnemyController::Update() {
   if (alive && arenaTarget && secondWorldShown) Wander();
   if (arenaTarget) return;
   if (levelText) PlaceLabel();
-  if (patrol && !patrolAlreadyStarted && IsAbleToPlay() && sliceable && !sliceable->sliceFinished && !disabled) {
+  if (patrol && !patrolAlreadyStarted && IsAbleToPlay() && sliceable && !sliceable->sliceFinished &&
+      !disabled) {
     patrolAlreadyStarted = true;
     StartPatrol();
   }

@@ -157,6 +157,8 @@ void Sliceable::SliceFinished() {
   if (isCoins) CoinSack();
 }
 
+// The arena's own bookkeeping of a cut (its list of targets, the reward for
+// the last one and the end of the stage) is answered by the arena manager.
 void Sliceable::ArenaCutRewards() {
   if (Norvel::GameData* data = Norvel::GameData::instance.get()) data->AddArcadeCoins(kArenaCutReward);
 }
@@ -225,7 +227,9 @@ Vec3 Sliceable::SafeNormalize(const Vec3& v) {
   return length > kNormalizeEpsilon ? v / length : Vec3(0.0f);
 }
 
-Vec3 Sliceable::Push() const { return (SafeNormalize(forceDirection) + kPushLift * engine::math::kUp) * kPushScale; }
+Vec3 Sliceable::Push() const {
+  return (SafeNormalize(forceDirection) + kPushLift * engine::math::kUp) * kPushScale;
+}
 
 Vec3 Sliceable::RandomSpin() {
   Vec3 spin;
@@ -292,7 +296,8 @@ void Sliceable::CoinSack() {
   effect->Play();
   PlayerController* player = Player();
   engine::Transform* t = effect->transform();
-  if (player && player->playerBody) t->SetParent(player->playerBody->transform(), /*worldPositionStays=*/true);
+  if (player && player->playerBody)
+    t->SetParent(player->playerBody->transform(), /*worldPositionStays=*/true);
   Tweens::LocalMove(t, {0.0f, 1.0f, 0.0f}, kCoinFlightTime).OnComplete([t] {
     if (Norvel::GameData* data = Norvel::GameData::instance.get()) data->AddLevelCoins(kCoinSackReward);
     Tweens::Scale(t, 0.0f, kCoinShrinkTime);

@@ -135,8 +135,8 @@ TEST_P(LineUpTest, LevelFromTheOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineUpTest,
                          ::testing::Values(LineUpCase{1, 30, false, 0, 3}, LineUpCase{3, 30, false, 0, 9},
-                                           LineUpCase{0, 30, false, 0, 1},   // order 0 reads 1
-                                           LineUpCase{4, 9, false, 0, 1},    // N below 10
+                                           LineUpCase{0, 30, false, 0, 1},  // order 0 reads 1
+                                           LineUpCase{4, 9, false, 0, 1},   // N below 10
                                            LineUpCase{2, 100, false, 0, 20},
                                            LineUpCase{2, 100, true, 50, 10}));
 
@@ -325,7 +325,9 @@ class ZombieTypeTest : public EnemyTest {
     spot->SetActive(true);
     return type;
   }
-  static bool Shown(ZombieType* t, int i) { return t->zombies[static_cast<size_t>(i)]->gameObject()->activeSelf(); }
+  static bool Shown(ZombieType* t, int i) {
+    return t->zombies[static_cast<size_t>(i)]->gameObject()->activeSelf();
+  }
 };
 
 TEST_F(ZombieTypeTest, StoredIndexPicksTheSkin) {

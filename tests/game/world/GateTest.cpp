@@ -31,17 +31,17 @@ constexpr int kMin = std::numeric_limits<int>::min();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GateArithmetic,
-    ::testing::Values(GateCase{GateOperation::plus, 7, 0, 7},        // same count back
+    ::testing::Values(GateCase{GateOperation::plus, 7, 0, 7},  // same count back
                       GateCase{GateOperation::plus, 7, 5, 12},
-                      GateCase{GateOperation::minus, 5, 5, 0},       // zero
-                      GateCase{GateOperation::minus, 3, 5, -2},      // below zero: no floor
+                      GateCase{GateOperation::minus, 5, 5, 0},   // zero
+                      GateCase{GateOperation::minus, 3, 5, -2},  // below zero: no floor
                       GateCase{GateOperation::multiply, 4, 3, 12},
                       GateCase{GateOperation::multiply, 4, -2, -8},
-                      GateCase{GateOperation::divide, 10, 3, 3},     // 10/3
+                      GateCase{GateOperation::divide, 10, 3, 3},  // 10/3
                       GateCase{GateOperation::divide, 7, 2, 3},
-                      GateCase{GateOperation::divide, -7, 2, -3},    // toward zero, not down
+                      GateCase{GateOperation::divide, -7, 2, -3},  // toward zero, not down
                       GateCase{GateOperation::divide, 1, 2, 0},
-                      GateCase{GateOperation::divide, 9, 0, 9},      // no division by zero
+                      GateCase{GateOperation::divide, 9, 0, 9},  // no division by zero
                       GateCase{GateOperation::divide, kMin, -1, kMax},
                       GateCase{GateOperation::multiply, 100000, 100000, kMax},
                       GateCase{GateOperation::minus, kMin, 1, kMin},

@@ -19,7 +19,9 @@ using engine::Vec3;
 
 constexpr float kEps = 1e-4f;
 
-engine::Rigidbody* Body(const engine::Ref<GameObject>& part) { return part->GetComponent<engine::Rigidbody>(); }
+engine::Rigidbody* Body(const engine::Ref<GameObject>& part) {
+  return part->GetComponent<engine::Rigidbody>();
+}
 
 void ExpectVec(const Vec3& actual, const Vec3& expected) {
   EXPECT_NEAR(actual.x, expected.x, kEps);
@@ -271,7 +273,8 @@ TEST_F(SliceableTest, BackwardModeThrowsThePartsBackAndSpinsThem) {
 
 TEST_F(SliceableTest, NoForceModeOnlyReleasesTheParts) {
   GameObject* zombie = Zombie({0, 0, 0}, 1, [](Sliceable& s) { s.noSliceForce = true; });
-  zombie->GetComponent<engine::Rigidbody>()->SetConstraints(engine::kFreezePositionX | engine::kFreezePositionZ);
+  zombie->GetComponent<engine::Rigidbody>()->SetConstraints(engine::kFreezePositionX |
+                                                            engine::kFreezePositionZ);
   auto* s = zombie->GetComponent<Sliceable>();
   ASSERT_TRUE(CutAt(zombie, 1.0f));
   for (const auto& part : s->lastSlice().parts) {

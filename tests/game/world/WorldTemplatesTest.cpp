@@ -60,9 +60,10 @@ class WorldTemplatesTest : public WorldFixture {
 };
 
 TEST_F(WorldTemplatesTest, EveryWorldTemplateBuildsWithoutWarnings) {
-  for (const char* name : {"ZombieTrack", "ZombiePatrolling", "ZombieFollowing", "ZombieFloating", "Barrel", "Crate",
-                           "CoinSack", "Cash", "ChainsawPickup", "GatePair", "JumpPad", "DamageZone", "MovingObstacle",
-                           "SpinningObstacle", "BloodBurst", "BloodSpurt", "CoinBurst", "ChainsawBurst"})
+  for (const char* name :
+       {"ZombieTrack", "ZombiePatrolling", "ZombieFollowing", "ZombieFloating", "Barrel", "Crate", "CoinSack",
+        "Cash", "ChainsawPickup", "GatePair", "JumpPad", "DamageZone", "MovingObstacle", "SpinningObstacle",
+        "BloodBurst", "BloodSpurt", "CoinBurst", "ChainsawBurst"})
     Spawn(name, Vec3(0, 0, 10));
   Frame(3);
   // Content problems, unknown materials, meshes or rig styles all warn.
@@ -195,8 +196,9 @@ TEST_F(WorldTemplatesTest, PickupsAndHazardsCarryTheirContactTags) {
     const char* tpl;
     const char* tag;
   };
-  for (Case c : {Case{"Cash", "Cash"}, Case{"ChainsawPickup", "PickableChainsaw"}, Case{"DamageZone", "DamageTrigger"},
-                 Case{"MovingObstacle", "DamageTrigger"}, Case{"SpinningObstacle", "DamageTrigger"}}) {
+  for (Case c :
+       {Case{"Cash", "Cash"}, Case{"ChainsawPickup", "PickableChainsaw"}, Case{"DamageZone", "DamageTrigger"},
+        Case{"MovingObstacle", "DamageTrigger"}, Case{"SpinningObstacle", "DamageTrigger"}}) {
     GameObject* go = Spawn(c.tpl);
     int tagged = 0;
     for (engine::Collider* col : go->GetComponentsInChildren<engine::Collider>()) {
