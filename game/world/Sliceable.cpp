@@ -157,8 +157,9 @@ void Sliceable::SliceFinished() {
   if (isCoins) CoinSack();
 }
 
-// The arena's own bookkeeping of a cut (its list of targets, the reward for
-// the last one and the end of the stage) is answered by the arena manager.
+// Still to join with the arena manager: its bookkeeping of a cut (its list of
+// targets, the floating reward texts, the reward for the last target and the
+// end of the stage).
 void Sliceable::ArenaCutRewards() {
   if (Norvel::GameData* data = Norvel::GameData::instance.get()) data->AddArcadeCoins(kArenaCutReward);
 }
