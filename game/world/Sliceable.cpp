@@ -150,6 +150,7 @@ engine::Routine Sliceable::DelayedSF() {
 
 void Sliceable::SliceFinished() {
   if (secondGameSliceable) ArenaCutRewards();
+  // Still to join with the finish set: firing `finalMultiplier` when TriggerMultiplier is set.
   if (!gameCompleteSliceable && !isBoss) PlaySound(kSoundSlice, true);
   VibrationManager::VIB_Heavy_Instance();
   if (isCharacter) CharacterParts();
