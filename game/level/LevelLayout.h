@@ -1,0 +1,71 @@
+#pragma once
+// LevelLayout: a level file of content/levels/, read. A level lists its track
+// and its placements along the track:
+//
+//   { "name": "Level 1",
+//     "track": { "points": [[0, 0, 0], [0, 0, 120], [15, 0, 240]],  // the spline's control points
+//                "width": 9,                                          // road width
+//                "ground": [[0, 150], [170, 260]] },                  // stretches of road (default: all of it)
+//     "finish": 250,                                                  // distance of the finish line
+//     "placements": [
+//       { "distance": 30, "side": -2, "template": "ZombieTrack",
+//         "overrides": { "EnemyController": {"level": 3} } },
+//       { "distance": 55, "side": 0, "height": 0, "yaw": 180, "template": "GatePair",
+//         "overrides": { "LeftGate:Gate": {"gateValue": 2} } } ] }
+//
+// A placement stands `distance` world units along the track, `side` units to
+// the right of it (negative: left), `height` above it, turned `yaw` degrees
+// from facing along the track. Overrides are written as in scene files: the
+// key is a component type, or "Child/Path:Type" for a component below the
+// template's root.
+//
+// Problems name the file and the field ("content/levels/level1.json:
+// placements[3].distance: expected a number"); a bad placement is left out,
+// a bad track falls back to a straight road, and the rest of the level still
+// loads.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct LevelPlacement {
+  float distance = 0.0f;
+  float side = 0.0f;
+  float height = 0.0f;
+  float yaw = 0.0f;
+  std::string templateName;
+  std::string name;  ///< empty: the template's own name
+  nlohmann::json overrides;
+  /// "placements[3]", for messages.
+  std::string path;
+};
+
+struct LevelLayout {
+  /// The straight road used when a file has no usable track.
+  static constexpr float kFallbackLength = 200.0f;
+  static constexpr float kDefaultWidth = 9.0f;
+
+  std::string name;
+  /// "content/levels/level1.json", for messages.
+  std::string file;
+  std::vector<engine::Vec3> points;
+  float width = kDefaultWidth;
+  /// (from, to) stretches of road; empty: the whole track.
+  std::vector<engine::Vec2> ground;
+  /// Distance of the finish line; negative: near the end of the track.
+  float finish = -1.0f;
+  std::vector<LevelPlacement> placements;
+
+  /// content/levels/<name>.json.
+  static std::filesystem::path FileOf(const std::string& name);
+  /// Reads a level file by name. Problems go to `errors`; the layout is
+  /// usable whatever they are. False when there were any.
+  static bool Load(const std::string& name, LevelLayout& out, std::vector<std::string>& errors);
+  /// Reads a level's JSON text; `display` names it in messages.
+  static bool Parse(const std::string& text, const std::string& display, LevelLayout& out,
+                    std::vector<std::string>& errors);
+  /// Every level name in content/levels/, sorted.
+  static std::vector<std::string> AllNames();
+};

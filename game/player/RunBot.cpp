@@ -1,0 +1,241 @@
+#include "game/player/RunBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "engine/app/LaunchOptions.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "game/framework/GManager.h"
+#include "game/framework/GameData.h"
+#include "game/player/PlayerController.h"
+#include "game/ui/UIManager.h"
+#include "game/world/EnemyController.h"
+#include "game/world/Gate.h"
+#include "game/world/Sliceable.h"
+
+SAWDASH_REGISTER_COMPONENT(RunBot);
+
+using engine::Vec3;
+
+namespace {
+
+// Levels played so far in this run of the program (it outlives scene reloads).
+struct BotRecord {
+  explicit BotRecord(engine::Runtime&) {}
+  int levelsPlayed = 0;
+};
+
+constexpr int kBotFinger = 0;
+constexpr float kPressRetrySeconds = 0.5f;
+constexpr float kFingerMargin = 40.0f;
+constexpr float kLaneStep = 0.25f;
+constexpr float kContinueDelay = 1.5f;
+
+// What lies ahead, as seen from the track: distance along it and side offset.
+struct Thing {
+  float distance;
+  float side;
+  float weight;  ///< > 0 attracts, < 0 repels
+  float reach;   ///< half-width of its influence, units
+};
+
+}  // namespace
+
+void RunBot::Start() {
+  active_ = engine::Runtime::Current().System<engine::LaunchOptions>().options.autoplay;
+  player_ = GetComponent<PlayerController>();
+  startTime_ = engine::Time::timeAsDouble();
+  startLevel_ = Norvel::GameData::instance ? Norvel::GameData::instance->Level() : 0;
+}
+
+void RunBot::Press() {
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  finger_ = {w * 0.5f, h * 0.4f};
+  engine::InputSystem::Current().InjectFingerDown(kBotFinger, finger_);
+  fingerDown_ = true;
+}
+
+void RunBot::Steer(float side) {
+  PlayerController* p = player_.get();
+  if (!p || !p->playerBody) return;
+  auto& input = engine::InputSystem::Current();
+  const float w = static_cast<float>(std::max(1, engine::Screen::width()));
+  const float x = p->playerBody->transform()->localPosition().x;
+  // The drag the runner needs to head for `side`, less what it still holds.
+  const float wanted = (side - x) * w / PlayerController::kDragUnitsPerScreen;
+  const float delta = wanted - p->distanceSum;
+  const float next = finger_.x + delta;
+  if (next < kFingerMargin || next > w - kFingerMargin) {
+    // Out of room on the screen: lift and press again in the middle.
+    input.InjectFingerUp(kBotFinger, finger_);
+    fingerDown_ = false;
+    return;
+  }
+  finger_.x = next;
+  input.InjectFingerMove(kBotFinger, finger_);
+}
+
+float RunBot::ChooseSide() {
+  PlayerController* p = player_.get();
+  if (!p || !p->splineController || !p->splineController->Spline() || !p->playerBody) return 0.0f;
+  engine::SplinePath* track = p->splineController->Spline();
+  const float here = p->splineController->AbsolutePosition();
+  const float current = p->playerBody->transform()->localPosition().x;
+  const Vec3 centre = track->PositionAtDistance(here + lookAhead * 0.5f);
+
+  std::vector<Thing> things;
+  std::vector<Gate*> gates;
+  for (engine::Collider* c : engine::Physics::OverlapSphere(centre, lookAhead * 0.75f)) {
+    engine::GameObject* go = c->gameObject();
+    const Vec3 pos = c->bounds().center();
+    const float d = track->NearestDistance(pos);
+    if (d < here - 0.5f || d > here + lookAhead) continue;
+    const engine::SplineSample s = track->SampleAtDistance(d);
+    const float side = glm::dot(pos - s.position, s.Right());
+    const float reach = std::max(0.6f, 0.5f * std::fabs(glm::dot(c->bounds().size(), s.Right())));
+    if (go->CompareTag(PlayerController::kTagPickableChainsaw)) {
+      things.push_back({d, side, 3.0f, reach});
+    } else if (go->CompareTag(PlayerController::kTagCash)) {
+      things.push_back({d, side, 1.0f, reach});
+    } else if (go->CompareTag(PlayerController::kTagJumpPad)) {
+      things.push_back({d, side, 8.0f, reach});
+    } else if (go->CompareTag(PlayerController::kTagDamageTrigger)) {
+      things.push_back({d, side, -12.0f, reach + 0.8f});
+    } else if (Gate* g = go->GetComponent<Gate>()) {
+      if (!g->gateUsed) gates.push_back(g);
+    } else if (EnemyController* e = go->GetComponent<EnemyController>()) {
+      if (!e->alive || (e->sliceable && e->sliceable->sliceFinished)) continue;
+      if (e->level <= p->chainsawsPicked)
+        things.push_back({d, side, 2.0f + 0.2f * static_cast<float>(e->level), reach});
+      else
+        things.push_back({d, side, -10.0f - static_cast<float>(e->level - p->chainsawsPicked), reach + 1.2f});
+    }
+  }
+  // Gates: the better result attracts, the worse repels.
+  for (Gate* g : gates) {
+    const Vec3 pos = g->transform()->position();
+    const float d = track->NearestDistance(pos);
+    const engine::SplineSample s = track->SampleAtDistance(d);
+    const float side = glm::dot(pos - s.position, s.Right());
+    const int result = Gate::Apply(g->gateOperation, p->chainsawsPicked, g->gateValue);
+    const float gain = static_cast<float>(std::clamp(result, 0, p->pickUpsToReachMaxZScale) - p->chainsawsPicked);
+    const float weight = result <= 0 ? -40.0f : std::clamp(gain * 0.5f, -20.0f, 20.0f);
+    things.push_back({d, side, weight, 1.5f});
+  }
+  if (!p->IsGrounded()) return current;  // airborne: hold the line
+
+  float best = current, bestScore = -1e9f;
+  for (float x = -PlayerController::kSideLimit; x <= PlayerController::kSideLimit + 1e-3f; x += kLaneStep) {
+    float score = -0.15f * std::fabs(x - current);  // stay put unless something is worth it
+    for (const Thing& t : things) {
+      const float ahead = std::max(0.0f, t.distance - here);
+      const float nearness = 1.0f / (1.0f + ahead * 0.15f);
+      const float gap = std::fabs(x - t.side);
+      if (gap < t.reach + 0.5f) score += t.weight * nearness * (1.0f - 0.5f * gap / (t.reach + 0.5f));
+    }
+    if (score > bestScore + 1e-4f) {
+      bestScore = score;
+      best = x;
+    }
+  }
+  return best;
+}
+
+void RunBot::LateUpdate() {
+  if (!active_) return;
+  PlayerController* p = player_.get();
+  Norvel::GManager* gm = Norvel::GManager::instance.get();
+  if (!p || !gm) return;
+  const float dt = engine::Time::unscaledDeltaTime();
+
+  if (continueWait_ >= 0.0f) {
+    continueWait_ -= dt;
+    if (continueWait_ < 0.0f) Continue(continueWon_);
+    return;
+  }
+  if (reported_) return;
+
+  // Start the run: press on the play field until it takes.
+  if (!gm->isGameStarted) {
+    pressWait_ -= dt;
+    if (pressWait_ <= 0.0f) {
+      if (fingerDown_) engine::InputSystem::Current().InjectFingerUp(kBotFinger, finger_);
+      fingerDown_ = false;
+      Press();
+      pressWait_ = kPressRetrySeconds;
+    }
+    return;
+  }
+
+  // A loss: report once the lose panel has counted, or after a while.
+  if (p->died || gm->isGameOver || (Norvel::UIManager::instance && Norvel::UIManager::instance->enabledLosePanel)) {
+    if (lostAt_ < 0.0f) lostAt_ = engine::Time::unscaledTime();
+    if (gm->isGameOver || engine::Time::unscaledTime() - lostAt_ > resultTimeout) Finish("lose");
+    return;
+  }
+  if (!fingerDown_) {
+    Press();
+    return;
+  }
+  Steer(ChooseSide());
+}
+
+void RunBot::OnTriggerEnter(engine::Collider* other) {
+  if (!active_ || reported_ || !other || !other->CompareTag(PlayerController::kTagFinish)) return;
+  Finish("finish");
+}
+
+std::string RunBot::ResultLine(const char* result) const {
+  const PlayerController* p = player_.get();
+  const int coins = Norvel::GameData::instance ? Norvel::GameData::instance->Coins() : 0;
+  const double seconds = engine::Time::timeAsDouble() - startTime_;
+  char line[256];
+  std::snprintf(line, sizeof line, "level=%d kind=run result=%s chainsaws=%d coins=%d seconds=%.2f", startLevel_,
+                result, p ? p->chainsawsPicked : 0, coins, seconds);
+  return line;
+}
+
+void RunBot::Finish(const char* result) {
+  reported_ = true;
+  const std::string line = ResultLine(result);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  engine::Log::Info("RunBot: " + line);
+  if (fingerDown_) engine::InputSystem::Current().InjectFingerUp(kBotFinger, finger_);
+  fingerDown_ = false;
+
+  engine::Runtime& rt = engine::Runtime::Current();
+  auto& record = rt.System<BotRecord>();
+  ++record.levelsPlayed;
+  const int wanted = rt.System<engine::LaunchOptions>().options.levels;
+  if (wanted > 0 && record.levelsPlayed >= wanted) {
+    rt.RequestQuit();
+    return;
+  }
+  continueWon_ = std::string(result) == "finish";
+  continueWait_ = kContinueDelay;
+}
+
+void RunBot::Continue(bool won) {
+  Norvel::GManager* gm = Norvel::GManager::instance.get();
+  if (!gm) return;
+  if (!won) {
+    gm->Restart();
+  } else if (!gm->isGameCompleted && !(Norvel::UIManager::instance && Norvel::UIManager::instance->enabledFinalPanel)) {
+    // The finish button opens the win panel, which advances the level; next comes once it has counted.
+    gm->Finish();
+    continueWait_ = kContinueDelay * 2.0f;
+  } else {
+    gm->Next();
+  }
+}

@@ -1,0 +1,232 @@
+// Whole-game runs, headless, on the shipped content: a level played with
+// scripted finger input up to a loss (checked through the store and the
+// analytics file), and the bot playing the shipped levels to the finish.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/app/Bootstrap.h"
+#include "engine/app/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Screen.h"
+#include "engine/input/InputSystem.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/LocalAnalytics.h"
+#include "engine/services/Services.h"
+#include "game/framework/GManager.h"
+#include "game/framework/GameData.h"
+#include "game/framework/GlobalVariables.h"
+#include "game/player/PlayerController.h"
+#include "game/ui/UIManager.h"
+#include "game/world/EnemyController.h"
+#include "game/world/Sliceable.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec2;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+fs::path TestDir() {
+  return fs::temp_directory_path() /
+         ("sawdash-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+}
+
+/// A game started the way the executable starts it, headless, in its own data folder.
+class GameRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = TestDir();
+    fs::remove_all(dir);
+    engine::Screen::Set(720, 1280);
+    engine::Services::Get().Install(std::make_unique<engine::LocalAnalytics>());
+    options.headless = true;
+    options.dataDir = dir;
+    ASSERT_TRUE(engine::StartUp(rt, options));
+  }
+  void TearDown() override {
+    rt.Shutdown();
+    fs::remove_all(dir);
+  }
+
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) rt.Frame(kFrame);
+  }
+  /// Runs frames until `done` holds; false after `seconds` of game time.
+  bool RunUntil(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  PlayerController* Player() {
+    return GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
+  }
+  float Distance() { return Player()->splineController->AbsolutePosition(); }
+  float Side() { return Player()->playerBody->transform()->localPosition().x; }
+
+  /// Scripted steering: one finger, moved each frame by the drag that heads for `side`.
+  void SteerToward(float side) {
+    PlayerController* p = Player();
+    const float wanted = (side - Side()) * 720.0f / PlayerController::kDragUnitsPerScreen;
+    finger.x += wanted - p->distanceSum;
+    finger.x = std::clamp(finger.x, 1.0f, 719.0f);
+    engine::InputSystem::Current().InjectFingerMove(0, finger);
+  }
+  /// Steers toward `side` until the runner passes `distance`.
+  void SteerUntil(float side, float distance) {
+    for (int i = 0; i < 2000 && Distance() < distance && !Player()->died; ++i) {
+      SteerToward(side);
+      Frame();
+    }
+  }
+  std::vector<std::string> AnalyticsLines() {
+    std::vector<std::string> lines;
+    std::ifstream in(dir / engine::LocalAnalytics::kFileName);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+
+  engine::Runtime rt;
+  engine::AppOptions options;
+  fs::path dir;
+  Vec2 finger{360, 500};
+};
+
+TEST_F(GameRun, AScriptedRunCutsZombiesThenLosesAtAMinusGate) {
+  // The loading scene hands over to the gameplay scene and its runner.
+  ASSERT_TRUE(RunUntil([&] { return Player() && Norvel::GManager::instance; }, 10.0f));
+  Frame(30);
+  ASSERT_FALSE(Norvel::GManager::instance->isGameStarted);
+
+  // A press on the play field starts level 0 (once the entry transition's cover is gone).
+  auto& input = engine::InputSystem::Current();
+  for (int tries = 0; tries < 20 && !Norvel::GManager::instance->isGameStarted; ++tries) {
+    input.InjectFingerDown(0, finger);
+    Frame(2);
+    if (!Norvel::GManager::instance->isGameStarted) {
+      input.InjectFingerUp(0, finger);
+      Frame(20);
+    }
+  }
+  ASSERT_TRUE(Norvel::GManager::instance->isGameStarted);
+  PlayerController* p = Player();
+  EXPECT_EQ(p->chainsawsPicked, 1);
+
+  // Level 1's layout: pickup at 20 (middle), zombies of level 1 at 30 (left)
+  // and of level 2 at 52 (right), cash at 42 (middle), gates at 75: +5 left, -8 right.
+  std::vector<engine::Ref<EnemyController>> weak;
+  for (EnemyController* e : engine::FindObjectsOfType<EnemyController>())
+    if (e->level <= 2) weak.push_back(e);
+  ASSERT_GE(weak.size(), 2u);
+  SteerUntil(0.0f, 24.0f);
+  EXPECT_EQ(p->chainsawsPicked, 2);  // the pickup
+  SteerUntil(-1.5f, 36.0f);
+  EXPECT_EQ(p->chainsawsPicked, 3);  // cut the level-1 zombie
+  SteerUntil(0.0f, 46.0f);
+  SteerUntil(1.5f, 58.0f);
+  EXPECT_EQ(p->chainsawsPicked, 5);  // and the level-2 one
+  for (auto& e : weak) EXPECT_TRUE(!e || !e->alive || (e->sliceable && e->sliceable->sliceFinished));
+  const int levelCoins = Norvel::GameData::instance->levelCoins;
+  EXPECT_EQ(levelCoins, 1);  // the cash in the middle
+
+  // Through the minus gate: 5 - 8 is a loss.
+  SteerUntil(1.9f, 80.0f);
+  EXPECT_TRUE(p->died);
+  ASSERT_TRUE(Norvel::UIManager::instance->enabledLosePanel);
+  // The lose panel counts the level's coins, then the run is over.
+  ASSERT_TRUE(RunUntil([&] { return Norvel::GManager::instance->isGameOver; }, 10.0f));
+  EXPECT_TRUE(Norvel::UIManager::instance->losePanel && Norvel::UIManager::instance->losePanel->gameObject()->activeInHierarchy());
+  Frame(5);
+
+  // The analytics file holds the start and the fail of "Level0".
+  const auto lines = AnalyticsLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("\"Level0\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("start"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("\"Level0\""), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("fail"), std::string::npos) << lines[1];
+
+  // The store: the coin is banked, the level is not advanced, the level end is counted.
+  rt.Shutdown();
+  engine::KeyValueStore store;
+  ASSERT_TRUE(store.Open(engine::StoreFile(dir)));
+  EXPECT_EQ(store.GetInt("COINS", -1), levelCoins);
+  EXPECT_EQ(store.GetInt("VIRTUALLEVEL", 0), 0);
+  EXPECT_EQ(store.GetInt("LEVELCOUNT", -1), 0);
+}
+
+// ---- the bot, through the executable ----
+
+struct GameOutput {
+  int status = -1;
+  std::string text;
+};
+
+GameOutput RunGame(const std::string& args) {
+  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path() / "sawdash";
+  GameOutput out;
+  FILE* p = popen((bin.string() + " " + args + " 2>/dev/null").c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf;
+  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.text.append(buf.data(), n);
+  const int rc = pclose(p);
+  out.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+std::vector<std::string> ResultLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while ((at = text.find("level=", at)) != std::string::npos) {
+    if (at == 0 || text[at - 1] == '\n') lines.push_back(text.substr(at, text.find('\n', at) - at));
+    at += 6;
+  }
+  return lines;
+}
+
+TEST(Bot, PlaysTheShippedLevelsToTheFinish) {
+  const fs::path dir = TestDir();
+  fs::remove_all(dir);
+  const GameOutput out =
+      RunGame("--headless --autoplay --levels 3 --frames 20000 --seed 7 --data-dir " + dir.string());
+  EXPECT_EQ(out.status, 0);
+  const auto lines = ResultLines(out.text);
+  ASSERT_EQ(lines.size(), 3u) << out.text;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(lines[static_cast<size_t>(i)].rfind("level=" + std::to_string(i) + " kind=run result=finish chainsaws=", 0),
+              0u)
+        << lines[static_cast<size_t>(i)];
+    EXPECT_NE(lines[static_cast<size_t>(i)].find(" coins="), std::string::npos);
+    EXPECT_NE(lines[static_cast<size_t>(i)].find(" seconds="), std::string::npos);
+  }
+  // Finishing goes on to the next level: the first two advanced it (the bot quit at the third line).
+  engine::KeyValueStore store;
+  ASSERT_TRUE(store.Open(dir / "prefs.db"));
+  EXPECT_EQ(store.GetInt("VIRTUALLEVEL", 0), 2);
+  fs::remove_all(dir);
+}
+
+TEST(Bot, StopsAfterTheLevelsAskedFor) {
+  const fs::path dir = TestDir();
+  fs::remove_all(dir);
+  const GameOutput out = RunGame("--headless --autoplay --levels 1 --frames 20000 --data-dir " + dir.string());
+  EXPECT_EQ(out.status, 0);
+  const auto lines = ResultLines(out.text);
+  ASSERT_EQ(lines.size(), 1u) << out.text;
+  EXPECT_EQ(lines[0].rfind("level=0 kind=run result=", 0), 0u);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace e2e
