@@ -60,7 +60,8 @@ int CoinsManager::LaunchCount(int amount) {
 
 bool CoinsManager::IsLargeBand(int amount) { return amount > kLargeLimit; }
 
-void CoinsManager::AddCoins(const engine::Vec3& FromPosition, int amount, int mulitply, const engine::Vec3& toPosition) {
+void CoinsManager::AddCoins(const engine::Vec3& FromPosition, int amount, int mulitply,
+                            const engine::Vec3& toPosition) {
   _FromPosition = FromPosition;
   _ToPosition = toPosition;
   // A 32-bit product that wraps like the platform's, without undefined behaviour.

@@ -31,8 +31,8 @@ bool SplitNumber(std::string_view operation, std::string_view& name, int& number
 
 void AnimationEventTrigger::OnEventsIndex(int onEventsIndex) {
   if (onEventsIndex < 0 || onEventsIndex >= static_cast<int>(EventsIndex.size())) {
-    engine::Log::Error(fmt::format("AnimationEventTrigger on {}: EventsIndex has no entry {} (it holds {})", name(),
-                                   onEventsIndex, EventsIndex.size()));
+    engine::Log::Error(fmt::format("AnimationEventTrigger on {}: EventsIndex has no entry {} (it holds {})",
+                                   name(), onEventsIndex, EventsIndex.size()));
     return;
   }
   Hook<>& hook = EventsIndex[static_cast<size_t>(onEventsIndex)];
@@ -65,17 +65,26 @@ bool AnimationEventTrigger::Call(std::string_view operation) {
   std::string_view name;
   int number = 0;
   if (SplitNumber(operation, name, number)) {
-    if (name == "OnEventsIndex") OnEventsIndex(number);
-    else if (name == "OnPunch") OnPunch(number);
-    else return false;
+    if (name == "OnEventsIndex")
+      OnEventsIndex(number);
+    else if (name == "OnPunch")
+      OnPunch(number);
+    else
+      return false;
     return true;
   }
-  if (operation == "OnEvent") OnEvent();
-  else if (operation == "Trigger1") Trigger1();
-  else if (operation == "Walking") Walking();
-  else if (operation == "Running") Running();
-  else if (operation == "OnAnimationEnded") OnAnimationEnded();
-  else return false;
+  if (operation == "OnEvent")
+    OnEvent();
+  else if (operation == "Trigger1")
+    Trigger1();
+  else if (operation == "Walking")
+    Walking();
+  else if (operation == "Running")
+    Running();
+  else if (operation == "OnAnimationEnded")
+    OnAnimationEnded();
+  else
+    return false;
   return true;
 }
 

@@ -56,8 +56,9 @@ void LevelManager::SpawnLevel() {
     const bool testBuild = globals && globals->CPIEnvironment;
     level = testBuild ? data->CPIBossFightLevel() : data->BossFightLevel();
     if (!level) {
-      engine::Log::Error(testBuild ? "LevelManager: LevelManagerData.CPIbossFightLevel is not set; no level is placed"
-                                   : "LevelManager: LevelManagerData.bossFightLevel is not set; no level is placed");
+      engine::Log::Error(
+          testBuild ? "LevelManager: LevelManagerData.CPIbossFightLevel is not set; no level is placed"
+                    : "LevelManager: LevelManagerData.bossFightLevel is not set; no level is placed");
       return;
     }
   } else {
@@ -72,7 +73,8 @@ void LevelManager::SpawnLevel() {
     if (ShowOnConsole) engine::Log::Info(kLoadingLevelLog + std::to_string(index));
     level = data->LevelTemplates()[static_cast<size_t>(index)].get();
     if (!level) {
-      engine::Log::Error(fmt::format("LevelManager: LevelManagerData.levelTemplates[{}] is not set; no level is placed", index));
+      engine::Log::Error(fmt::format(
+          "LevelManager: LevelManagerData.levelTemplates[{}] is not set; no level is placed", index));
       return;
     }
   }
@@ -125,12 +127,18 @@ void LevelManager::Fields(engine::FieldVisitor& v) {
 }
 
 bool LevelManager::Call(std::string_view operation) {
-  if (operation == "NextLvl") NextLvl();
-  else if (operation == "PreviousLvl") PreviousLvl();
-  else if (operation == "LoadLevel") LoadLevel();
-  else if (operation == "RestartLevel") RestartLevel();
-  else if (operation == "SpawnLevel") SpawnLevel();
-  else return false;
+  if (operation == "NextLvl")
+    NextLvl();
+  else if (operation == "PreviousLvl")
+    PreviousLvl();
+  else if (operation == "LoadLevel")
+    LoadLevel();
+  else if (operation == "RestartLevel")
+    RestartLevel();
+  else if (operation == "SpawnLevel")
+    SpawnLevel();
+  else
+    return false;
   return true;
 }
 

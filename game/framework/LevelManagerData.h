@@ -26,7 +26,9 @@ class LevelManagerData : public engine::Component {
   engine::GameObject* CPIBossFightLevel() const { return CPIbossFightLevel.get(); }
   void SetCPIBossFightLevel(engine::GameObject* level) { CPIbossFightLevel = level; }
   const std::vector<engine::Ref<engine::GameObject>>& LevelTemplates() const { return levelTemplates; }
-  void SetLevelTemplates(std::vector<engine::Ref<engine::GameObject>> levels) { levelTemplates = std::move(levels); }
+  void SetLevelTemplates(std::vector<engine::Ref<engine::GameObject>> levels) {
+    levelTemplates = std::move(levels);
+  }
 
   void Fields(engine::FieldVisitor& v) override;
 };

@@ -29,7 +29,8 @@ void AudioManager::Awake() {
   for (Sound& s : sounds) {
     auto* source = gameObject()->AddComponent<engine::AudioSource>();
     source->SetClip(s.clip);
-    if (!source->clip()) engine::Log::Warning("AudioManager: sound \"" + s.name + "\" has no clip \"" + s.clip + "\"");
+    if (!source->clip())
+      engine::Log::Warning("AudioManager: sound \"" + s.name + "\" has no clip \"" + s.clip + "\"");
     source->volume = s.volume;
     source->pitch = s.pitch;
     source->loop = s.loop;

@@ -32,8 +32,8 @@ void LevelEnvironment::Start() { SetEnvironment(); }
 
 bool LevelEnvironment::NextLevelIsBossFight(int level) {
   if (levelsBetweenBosses < 1) {
-    engine::Log::Warning(fmt::format("LevelEnvironment: levelsBetweenBosses is {}; no level is followed by a boss",
-                                     levelsBetweenBosses));
+    engine::Log::Warning(fmt::format(
+        "LevelEnvironment: levelsBetweenBosses is {}; no level is followed by a boss", levelsBetweenBosses));
     return false;
   }
   // Integer remainder with the sign of the dividend.
@@ -50,7 +50,8 @@ void LevelEnvironment::SetEnvironment() {
   const GlobalVariables* globals = GlobalVariables::instance.get();
   int perEnvironment = globals ? globals->levelsToChangeEnv : 5;
   if (perEnvironment < 1) {
-    engine::Log::Warning(fmt::format("LevelEnvironment: GlobalVariables.levelsToChangeEnv is {}; 1 is used", perEnvironment));
+    engine::Log::Warning(
+        fmt::format("LevelEnvironment: GlobalVariables.levelsToChangeEnv is {}; 1 is used", perEnvironment));
     perEnvironment = 1;
   }
   const int count = static_cast<int>(environments.size());
@@ -62,8 +63,8 @@ void LevelEnvironment::SetEnvironment() {
   if (globals && globals->CPIEnvironment) {
     // One test-build environment replaces the per-level ones.
     Norvel::GameAssets* assets = Norvel::GameAssets::instance();
-    const engine::GameObject* alt = assets ? (bossLevel ? assets->CPIBossEnvironment.get() : assets->CPIEnvironment.get())
-                                           : nullptr;
+    const engine::GameObject* alt =
+        assets ? (bossLevel ? assets->CPIBossEnvironment.get() : assets->CPIEnvironment.get()) : nullptr;
     if (alt)
       engine::Instantiate(alt);
     else
@@ -85,14 +86,17 @@ void LevelEnvironment::SetEnvironment() {
         if (set) set->SetActive(false);
     } else {
       for (int i = 0; i < count; ++i)
-        if (engine::GameObject* set = environments[static_cast<size_t>(i)].get()) set->SetActive(i == environmentIndex);
-      if (ProgressManager* progress = ProgressManager::instance.get()) progress->SetLevelEnvironment(environmentIndex);
+        if (engine::GameObject* set = environments[static_cast<size_t>(i)].get())
+          set->SetActive(i == environmentIndex);
+      if (ProgressManager* progress = ProgressManager::instance.get())
+        progress->SetLevelEnvironment(environmentIndex);
     }
   }
 
   if (!ignoreSkybox && !forceSkybox && !forceCustomSkybox) SetSky(environmentIndex, kMissingSkyLog);
   if (forceSkybox && SetSky(forcedSkyboxIndex, kMissingForcedSkyLog))
-    if (ProgressManager* progress = ProgressManager::instance.get()) progress->SetLevelEnvironment(forcedSkyboxIndex);
+    if (ProgressManager* progress = ProgressManager::instance.get())
+      progress->SetLevelEnvironment(forcedSkyboxIndex);
   if (forceCustomSkybox) engine::RenderSettings::SetSkybox(forcedCustomSkybox.get());
 }
 

@@ -7,7 +7,9 @@
 
 SAWDASH_REGISTER_COMPONENT(LoadingScreen);
 
-float LoadingScreen::SliderValue(float progress) { return std::clamp(progress / kLoadedProgress, 0.0f, 1.0f); }
+float LoadingScreen::SliderValue(float progress) {
+  return std::clamp(progress / kLoadedProgress, 0.0f, 1.0f);
+}
 
 void LoadingScreen::Start() {
   if (slider) slider->SetValue(0.0f);

@@ -49,7 +49,8 @@ void ProgressManager::SetLevelEnvironment(int environmentIndex) {
   auto icon = [&](engine::ui::Image* image, int index) {
     if (!image) return;
     if (index < 0 || index >= static_cast<int>(sprites.size())) {
-      engine::Log::Warning(fmt::format("ProgressManager: LevelEnvironment.environmentSprites has no entry {}", index));
+      engine::Log::Warning(
+          fmt::format("ProgressManager: LevelEnvironment.environmentSprites has no entry {}", index));
       return;
     }
     image->SetSprite(sprites[static_cast<size_t>(index)]);
@@ -75,7 +76,8 @@ void ProgressManager::SetLevelIndicator(int levelIndex) {
   const int k = BossLevel() ? (globals ? globals->levelsToChangeEnv : 5) : levelIndex;
   const auto& dots = ui->levelIndicators;
   if (k < 0 || k >= static_cast<int>(dots.size()))
-    engine::Log::Warning(fmt::format("ProgressManager: UIManager.levelIndicators has no dot {} (it holds {})", k, dots.size()));
+    engine::Log::Warning(fmt::format("ProgressManager: UIManager.levelIndicators has no dot {} (it holds {})",
+                                     k, dots.size()));
   for (int d = 0; d < static_cast<int>(dots.size()); ++d) {
     engine::ui::Image* dot = dots[static_cast<size_t>(d)].get();
     if (!dot) continue;

@@ -1,7 +1,7 @@
 #include "game/ui/UIManager.h"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -91,7 +91,8 @@ void UIManager::Start() {
     EndLoadingScene();
     return;
   }
-  if (sceneLoadTransition) engine::Log::Warning("UIManager: rabbitTransition is not set; no entry transition");
+  if (sceneLoadTransition)
+    engine::Log::Warning("UIManager: rabbitTransition is not set; no entry transition");
   Show(rabbitTransition, false);
   if (GManager* gm = GameManager()) gm->onTransitionEnded.Invoke();
 }
@@ -205,7 +206,8 @@ void UIManager::EnableJoystickUI(bool enable) {
 void UIManager::StartLoadingScene(int sceneIndex) {
   engine::GameObject* cover = rabbitTransition.get();
   if (!sceneLoadTransition || !cover) {
-    if (sceneLoadTransition) engine::Log::Warning("UIManager: rabbitTransition is not set; loading without the transition");
+    if (sceneLoadTransition)
+      engine::Log::Warning("UIManager: rabbitTransition is not set; loading without the transition");
     engine::Runtime::Current().LoadScene(sceneIndex);
     return;
   }
@@ -213,9 +215,9 @@ void UIManager::StartLoadingScene(int sceneIndex) {
   Tweens::Kill(t);
   cover->SetActive(true);
   t->SetLocalPosition(engine::Vec3(-kCoverTravel, 0, 0));
-  Tweens::LocalMove(t, engine::Vec3(0.0f), kCoverSeconds)
-      .SetEase(Ease::InSine)
-      .OnComplete([sceneIndex] { engine::Runtime::Current().LoadScene(sceneIndex); });
+  Tweens::LocalMove(t, engine::Vec3(0.0f), kCoverSeconds).SetEase(Ease::InSine).OnComplete([sceneIndex] {
+    engine::Runtime::Current().LoadScene(sceneIndex);
+  });
 }
 
 void UIManager::EndLoadingScene() {
@@ -234,8 +236,9 @@ void UIManager::EndLoadingScene() {
     const char* dots[] = {".", "..", "..."};
     for (int i = 0; i < 3; ++i) {
       const char* d = dots[i];
-      Tweens::DelayedCall(kDotInterval * static_cast<float>(i + 1),
-                          [label, d] { label->SetText(std::string(kLoadingText) + d); }, /*unscaled=*/true)
+      Tweens::DelayedCall(
+          kDotInterval * static_cast<float>(i + 1),
+          [label, d] { label->SetText(std::string(kLoadingText) + d); }, /*unscaled=*/true)
           .SetTarget(label);
     }
   }
@@ -328,11 +331,13 @@ void UIManager::EnableFinalPanel(bool instant) {
   if (enabledFinalPanel) return;
   enabledFinalPanel = true;
   LevelManager* levels = LevelManager::instance.get();
-  const int level = levels ? levels->Level()
-                           : engine::Prefs::GetInt(StoredKeys::kVirtualLevel.name, StoredKeys::kVirtualLevel.defaultValue);
+  const int level =
+      levels ? levels->Level()
+             : engine::Prefs::GetInt(StoredKeys::kVirtualLevel.name, StoredKeys::kVirtualLevel.defaultValue);
   // The test uses the number before the win is counted.
   const LevelEnvironment* environment = LevelEnvironment::instance.get();
-  if (!environment) engine::Log::Warning("UIManager: no LevelEnvironment in the scene; the next level is not a boss fight");
+  if (!environment)
+    engine::Log::Warning("UIManager: no LevelEnvironment in the scene; the next level is not a boss fight");
   const bool nextIsBoss = environment && LevelEnvironment::instance->NextLevelIsBossFight(level);
   if (levels && !levels->levelIsBossFight) levels->SetLevel(level + 1);
   engine::Prefs::SetInt(StoredKeys::kBossFight.name, nextIsBoss ? 1 : 0);
@@ -340,7 +345,9 @@ void UIManager::EnableFinalPanel(bool instant) {
   DisableFinishButton();
   const Norvel::GameData* data = GameData();
   engine::Log::Info(kArcadeCoinsLog + std::to_string(data ? data->arcadeCoins : 0));
-  Tweens::DelayedCall(instant ? 0.0f : kWinPanelWait, [this] { ShowFinalPanel(); }, /*unscaled=*/true).SetTarget(this);
+  Tweens::DelayedCall(
+      instant ? 0.0f : kWinPanelWait, [this] { ShowFinalPanel(); }, /*unscaled=*/true)
+      .SetTarget(this);
 }
 
 void UIManager::ShowFinalPanel() {
@@ -359,7 +366,8 @@ void UIManager::FinalPanelBonus() {
 void UIManager::FinalPanelTotal() {
   CoinsManager* coins = CoinsManager::instance.get();
   if (coins && finalPanelBonusText && coinContainer)
-    coins->AddCoins(finalPanelBonusText->transform()->position(), finalBonus_, 1, coinContainer->transform()->position());
+    coins->AddCoins(finalPanelBonusText->transform()->position(), finalBonus_, 1,
+                    coinContainer->transform()->position());
   finalTotal_ = finalCoins_ + finalBonus_;
   CountUp(finalPanelTotalText.get(), &UIManager::TotalLabel, finalTotal_, &UIManager::FinalPanelDone);
 }
@@ -374,7 +382,9 @@ void UIManager::EnableLosePanel(bool instant) {
   if (enabledLosePanel) return;
   enabledLosePanel = true;
   if (GManager* gm = GameManager()) gm->isAbleToPlay = false;
-  Tweens::DelayedCall(instant ? 0.0f : kLosePanelWait, [this] { ShowLosePanel(); }, /*unscaled=*/true).SetTarget(this);
+  Tweens::DelayedCall(
+      instant ? 0.0f : kLosePanelWait, [this] { ShowLosePanel(); }, /*unscaled=*/true)
+      .SetTarget(this);
 }
 
 void UIManager::ShowLosePanel() {
@@ -501,10 +511,14 @@ bool UIManager::Call(std::string_view operation) {
     void (UIManager::*fn)();
   };
   static constexpr Op ops[] = {
-      {"SetupUI", &UIManager::SetupUI},           {"StartUI", &UIManager::StartUI},
-      {"GameStartedUI", &UIManager::GameStartedUI}, {"GameOverUI", &UIManager::GameOverUI},
-      {"GameCompletedUI", &UIManager::GameCompletedUI}, {"EnableFinishButton", &UIManager::EnableFinishButton},
-      {"DisableFinishButton", &UIManager::DisableFinishButton}, {"EndLoadingScene", &UIManager::EndLoadingScene},
+      {"SetupUI", &UIManager::SetupUI},
+      {"StartUI", &UIManager::StartUI},
+      {"GameStartedUI", &UIManager::GameStartedUI},
+      {"GameOverUI", &UIManager::GameOverUI},
+      {"GameCompletedUI", &UIManager::GameCompletedUI},
+      {"EnableFinishButton", &UIManager::EnableFinishButton},
+      {"DisableFinishButton", &UIManager::DisableFinishButton},
+      {"EndLoadingScene", &UIManager::EndLoadingScene},
       {"CoinsUI", &UIManager::CoinsUI},
   };
   for (const Op& op : ops)
@@ -512,9 +526,12 @@ bool UIManager::Call(std::string_view operation) {
       (this->*op.fn)();
       return true;
     }
-  if (operation == "EnableFinalPanel") EnableFinalPanel(false);
-  else if (operation == "EnableLosePanel") EnableLosePanel(false);
-  else return false;
+  if (operation == "EnableFinalPanel")
+    EnableFinalPanel(false);
+  else if (operation == "EnableLosePanel")
+    EnableLosePanel(false);
+  else
+    return false;
   return true;
 }
 

@@ -41,8 +41,9 @@ TEST_F(CoinsManagerTest, BandTable) {
   struct Case {
     int amount, launched;
     bool large;
-  } cases[] = {{-5, 0, false}, {0, 0, false},    {1, 1, false},     {200, 200, false}, {201, 20, false},
-               {2000, 200, false}, {2001, 20, false}, {20000, 200, false}, {20001, 20, true}};
+  } cases[] = {{-5, 0, false},    {0, 0, false},       {1, 1, false},
+               {200, 200, false}, {201, 20, false},    {2000, 200, false},
+               {2001, 20, false}, {20000, 200, false}, {20001, 20, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(CoinsManager::LaunchCount(c.amount), c.launched) << c.amount;
     EXPECT_EQ(CoinsManager::IsLargeBand(c.amount), c.large) << c.amount;
@@ -86,7 +87,8 @@ TEST_F(CoinsManagerTest, SmallCoinsShrinkToTheCounterLargeOnesGrowToTheGivenPoin
     if (c->gameObject()->activeSelf()) flying.push_back(c);
   ASSERT_EQ(flying.size(), 25u);
   RunFor(0.99f);
-  for (engine::Transform* c : flying) EXPECT_TRUE(c->gameObject()->activeSelf()) << "no flight is shorter than 1 s";
+  for (engine::Transform* c : flying)
+    EXPECT_TRUE(c->gameObject()->activeSelf()) << "no flight is shorter than 1 s";
   // Land each remaining flight and check where it ended.
   std::vector<engine::Vec3> landed;
   while (!flying.empty() && landed.size() < 25) {

@@ -40,8 +40,12 @@ TEST_F(AnimationEventTriggerTest, EachOperationRaisesOnlyItsHook) {
   struct Case {
     const char* call;
     const char* hook;
-  } cases[] = {{"Walking", "OnWalking"},       {"Running", "OnRunning"},        {"Trigger1", "Trigger1Event"},
-               {"OnEvent", "Event"},           {"OnAnimationEnded", "OnAnimationEnd"}, {"OnPunch 3", "Punch"}};
+  } cases[] = {{"Walking", "OnWalking"},
+               {"Running", "OnRunning"},
+               {"Trigger1", "Trigger1Event"},
+               {"OnEvent", "Event"},
+               {"OnAnimationEnded", "OnAnimationEnd"},
+               {"OnPunch 3", "Punch"}};
   for (const Case& c : cases) {
     raised.clear();
     EXPECT_TRUE(relay->Call(c.call)) << c.call;

@@ -78,8 +78,10 @@ TEST_F(AudioManagerTest, SeparatePlaysOverlapAndTheirSourcesGoAfterTheClip) {
   AudioManager::instance->Play("Slice", true);
   rt.Frame(0.01f);
   EXPECT_EQ(TemporarySources(), 2);
-  EXPECT_FALSE(AudioManager::instance->Find("Slice")->source->isPlaying()) << "the row's own source stays quiet";
-  const float length = engine::AudioClip::Find("Slice")->length() / 1.25f;  // played faster by the row's pitch
+  EXPECT_FALSE(AudioManager::instance->Find("Slice")->source->isPlaying())
+      << "the row's own source stays quiet";
+  const float length =
+      engine::AudioClip::Find("Slice")->length() / 1.25f;  // played faster by the row's pitch
   for (float t = 0; t < length + 1.0f; t += 0.05f) rt.Frame(0.05f);
   EXPECT_EQ(TemporarySources(), 0);
 }

@@ -21,7 +21,8 @@ TEST_F(TutorialTest, HandSwipesBetweenItsPointsWithoutEnd) {
   Tutorial* t = tutorial();
   ASSERT_TRUE(t && t->gameObject()->activeInHierarchy());
   const engine::Vec3 from = t->from->position(), to = t->to->position();
-  EXPECT_LT(glm::distance(t->hand->position(), from), 0.1f * glm::distance(from, to)) << "it starts at `from`";
+  EXPECT_LT(glm::distance(t->hand->position(), from), 0.1f * glm::distance(from, to))
+      << "it starts at `from`";
   // Times at which the hand sits on each end: a leg takes 0.75 s, and the loop goes on.
   std::vector<float> atTo, atFrom;
   bool wasAtTo = false, wasAtFrom = true;
@@ -130,7 +131,8 @@ TEST_F(LoadingScreenTest, SliderShowsTheProgressScaledToTheLoadedPoint) {
   struct Case {
     float progress, value;
   } cases[] = {{0.0f, 0.0f}, {0.45f, 0.5f}, {0.9f, 1.0f}, {1.0f, 1.0f}, {-0.2f, 0.0f}};
-  for (const Case& c : cases) EXPECT_NEAR(LoadingScreen::SliderValue(c.progress), c.value, 1e-6f) << c.progress;
+  for (const Case& c : cases)
+    EXPECT_NEAR(LoadingScreen::SliderValue(c.progress), c.value, 1e-6f) << c.progress;
 }
 
 TEST_F(LoadingScreenTest, LoadingSceneLoadsTheGameSceneWithItsSlider) {

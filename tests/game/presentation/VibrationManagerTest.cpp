@@ -69,7 +69,8 @@ TEST_F(VibrationManagerTest, QueuedPulsesFireOneAFrameInOrder) {
     countPerFrame.push_back(Felt().size());
   }
   EXPECT_EQ(countPerFrame, (std::vector<size_t>{1, 2, 3, 3, 3}));
-  EXPECT_EQ(Felt(), (std::vector<HapticKind>{HapticKind::Success, HapticKind::RigidImpact, HapticKind::LightImpact}));
+  EXPECT_EQ(Felt(),
+            (std::vector<HapticKind>{HapticKind::Success, HapticKind::RigidImpact, HapticKind::LightImpact}));
 }
 
 TEST_F(VibrationManagerTest, QueueRespectsTheDelayBetweenPulses) {

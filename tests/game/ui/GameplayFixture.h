@@ -40,7 +40,8 @@ class GameplayFixture : public ::testing::Test {
     EXPECT_TRUE(engine::ContentLoader::InstallScenes(rt));
     rt.SetSceneLoader([this](int index, engine::Scene& scene) {
       if (index < 0 || static_cast<size_t>(index) >= rt.BuildList().size()) return false;
-      const auto file = engine::ContentLoader::Root() / "scenes" / (rt.BuildList()[static_cast<size_t>(index)] + ".json");
+      const auto file =
+          engine::ContentLoader::Root() / "scenes" / (rt.BuildList()[static_cast<size_t>(index)] + ".json");
       engine::ContentErrors errors;
       const bool ok = engine::ContentLoader::LoadSceneFile(file, scene, &errors);
       EXPECT_TRUE(errors.ok()) << errors.messages.front();
@@ -89,7 +90,9 @@ class GameplayFixture : public ::testing::Test {
     return engine::Vec3(-1.0f);
   }
   /// Screen pixel of a canvas point on the 1080×1920 screen.
-  static engine::Vec2 Px(engine::Vec2 canvasPoint) { return {540.0f + canvasPoint.x, 960.0f - canvasPoint.y}; }
+  static engine::Vec2 Px(engine::Vec2 canvasPoint) {
+    return {540.0f + canvasPoint.x, 960.0f - canvasPoint.y};
+  }
   /// A press and release at a canvas point.
   void Tap(engine::Vec2 canvasPoint) {
     auto& events = engine::ui::EventSystem::Current();

@@ -164,7 +164,8 @@ TEST_F(ResultPanelsTest, InterstitialOnTheThirdAndFifthLevelEndOfAFreshInstall) 
       ui().EnableLosePanel(true);
     RunFor(1.0f);
     EXPECT_EQ(ads->InterstitialsShown(), shownAfter[end]) << "level end " << end + 1;
-    EXPECT_EQ(log.Count("Player shown interstitial"), end == 2 || end == 4 ? 1 : 0) << "level end " << end + 1;
+    EXPECT_EQ(log.Count("Player shown interstitial"), end == 2 || end == 4 ? 1 : 0)
+        << "level end " << end + 1;
   }
 }
 

@@ -27,7 +27,8 @@ struct RunResult {
 
 RunResult RunGame(const std::string& args) {
   const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path() / "sawdash";
-  const std::string cmd = "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" + bin.string() + "' " + args + " 2>&1";
+  const std::string cmd =
+      "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" + bin.string() + "' " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -64,7 +65,8 @@ TEST_F(ShellRunTest, HeadlessRunGoesFromTheLoadingSceneToTheGameplayScene) {
 TEST_F(ShellRunTest, StoredKeysSurviveToTheNextRun) {
   ASSERT_EQ(RunGame("--headless --frames 60 " + DataDir()).status, 0);
   const RunResult dump = RunGame("--dump-prefs " + DataDir());
-  EXPECT_THAT(dump.output, ::testing::HasSubstr("-first-start=1")) << "the game data's first start is remembered";
+  EXPECT_THAT(dump.output, ::testing::HasSubstr("-first-start=1"))
+      << "the game data's first start is remembered";
   {
     engine::KeyValueStore store;
     ASSERT_TRUE(store.Open(dir / "prefs.db"));
@@ -99,7 +101,8 @@ TEST_F(ShellFlowTest, DevelopmentKeysReloadThroughTheTransition) {
   Frame();
   input.InjectKeyUp(engine::Key::N);
   EXPECT_EQ(engine::Prefs::GetInt(StoredKeys::kVirtualLevel.name), 3);
-  EXPECT_LT(ui().rabbitTransition->transform()->localPosition().x, -0.95f * UIManager::kCoverTravel) << "the cover comes in";
+  EXPECT_LT(ui().rabbitTransition->transform()->localPosition().x, -0.95f * UIManager::kCoverTravel)
+      << "the cover comes in";
   RunFor(0.9f);
   EXPECT_EQ(rt.SceneLoadCount(), 1);
   RunFor(0.2f);

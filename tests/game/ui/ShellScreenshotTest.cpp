@@ -43,21 +43,24 @@ class ShellScreenshotTest : public GameplayFixture {
   /// Runs a frame and reads it back (before anything else draws).
   engine::Image Capture(const char* name) {
     engine::Image picture;
-    const int hook = rt.AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
+    const int hook =
+        rt.AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
     Frame();
     rt.RemoveHook(hook);
     engine::Screenshot::WritePng(picture, ArtifactDir() / name);
     return picture;
   }
   static std::array<int, 3> At(const engine::Image& p, float canvasX, float canvasY) {
-    const auto c = p.At(static_cast<int>(kWidth / 2 + canvasX * 0.5f), static_cast<int>(kHeight / 2 - canvasY * 0.5f));
+    const auto c =
+        p.At(static_cast<int>(kWidth / 2 + canvasX * 0.5f), static_cast<int>(kHeight / 2 - canvasY * 0.5f));
     return {c[0], c[1], c[2]};
   }
   static bool Near(std::array<int, 3> c, int r, int g, int b, int tol = 24) {
     return std::abs(c[0] - r) <= tol && std::abs(c[1] - g) <= tol && std::abs(c[2] - b) <= tol;
   }
   /// Pixels of a colour inside a canvas rectangle, sampled every 4 canvas units.
-  static int Count(const engine::Image& p, float x0, float y0, float x1, float y1, int r, int g, int b, int tol = 30) {
+  static int Count(const engine::Image& p, float x0, float y0, float x1, float y1, int r, int g, int b,
+                   int tol = 30) {
     int n = 0;
     for (float x = x0; x < x1; x += 4)
       for (float y = y0; y < y1; y += 4) n += Near(At(p, x, y), r, g, b, tol) ? 1 : 0;
@@ -70,7 +73,8 @@ class ShellScreenshotTest : public GameplayFixture {
     } else {
       std::error_code ec;
       const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-      dir = ec ? std::filesystem::temp_directory_path() / "sawdash-artifacts" : exe.parent_path().parent_path() / "artifacts";
+      dir = ec ? std::filesystem::temp_directory_path() / "sawdash-artifacts"
+               : exe.parent_path().parent_path() / "artifacts";
     }
     std::filesystem::create_directories(dir);
     return dir;

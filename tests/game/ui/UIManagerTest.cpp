@@ -52,7 +52,9 @@ TEST_F(UIManagerTest, TransitionRunsOnRealTimeUnderASlowedClock) {
     if (texts.empty() || texts.back() != t) texts.push_back(t);
     if (leftAt < 0 && ui().rabbitTransition->transform()->localPosition().x > 0)
       leftAt = static_cast<float>(engine::Time::unscaledTimeAsDouble() - start);
-    if (engine::Time::unscaledTimeAsDouble() - start < 1.4) EXPECT_EQ(ended, 0);
+    if (engine::Time::unscaledTimeAsDouble() - start < 1.4) {
+      EXPECT_EQ(ended, 0);
+    }
   }
   engine::Time::SetTimeScale(1.0f);
   EXPECT_EQ(texts, (std::vector<std::string>{"Loading\n", "Loading\n.", "Loading\n..", "Loading\n..."}));
@@ -159,7 +161,8 @@ TEST_F(UIManagerTest, ExitTransitionCoversTheScreenThenLoads) {
   Load();
   RunFor(2.0f);
   ui().StartLoadingScene(kGameplayScene);
-  EXPECT_EQ(ui().rabbitTransition->transform()->localPosition(), engine::Vec3(-UIManager::kCoverTravel, 0, 0));
+  EXPECT_EQ(ui().rabbitTransition->transform()->localPosition(),
+            engine::Vec3(-UIManager::kCoverTravel, 0, 0));
   RunFor(0.9f);
   EXPECT_EQ(rt.SceneLoadCount(), 1);
   RunFor(0.2f);
