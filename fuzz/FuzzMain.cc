@@ -56,7 +56,12 @@ int main(int argc, char** argv) {
           case 0:
             if (!buf.empty()) buf[at] = static_cast<uint8_t>(rng());
             break;
-          case 1: buf.insert(buf.begin() + static_cast<long>(at), static_cast<uint8_t>(" {}[]\",:0-9.e\\"[rng() % 16])); break;
+          case 1: {
+            // Bytes that shape JSON; the modulo keeps the pick inside the literal (not its NUL).
+            static constexpr char kSyntax[] = " {}[]\",:0-9.e\\";
+            buf.insert(buf.begin() + static_cast<long>(at), static_cast<uint8_t>(kSyntax[rng() % (sizeof kSyntax - 1)]));
+            break;
+          }
           case 2:
             if (!buf.empty()) buf.erase(buf.begin() + static_cast<long>(at));
             break;
