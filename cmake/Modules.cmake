@@ -27,19 +27,49 @@ function(sawdash_module name)
   set_property(GLOBAL APPEND PROPERTY SAWDASH_LIBRARIES ${target})
 endfunction()
 
-# sawdash_link(target libs...): links static libraries whole, so that the
-# self-registering components inside them are never dropped by the linker.
+# sawdash_link(target libs...): links our static libraries whole, with all of
+# ours they depend on, so that the self-registering components inside them are
+# never dropped by the linker.
+# The project's own libraries that `lib` depends on, itself included, through
+# every level of dependency (a test that names sawdash_game needs the engine
+# modules' components too).
+function(sawdash_closure out)
+  set(seen)
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue lib)
+    if(NOT TARGET ${lib} OR lib IN_LIST seen)
+      continue()
+    endif()
+    if(NOT (lib MATCHES "^engine_" OR lib STREQUAL "sawdash_game"))
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    if(deps)
+      list(APPEND queue ${deps})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
 function(sawdash_link target)
   # Raw flags rather than CMake's WHOLE_ARCHIVE feature: the libraries also
   # come in plainly as dependencies of each other, which that feature forbids.
   # A later plain mention of an archive already loaded whole adds nothing.
+  sawdash_closure(ours ${ARGN})
   set(whole)
   set(plain)
-  foreach(lib ${ARGN})
+  foreach(lib ${ours})
     get_target_property(kind ${lib} TYPE)
     if(kind STREQUAL "STATIC_LIBRARY")
       list(APPEND whole ${lib})
     else()
+      list(APPEND plain ${lib})
+    endif()
+  endforeach()
+  foreach(lib ${ARGN})
+    if(NOT lib IN_LIST ours)
       list(APPEND plain ${lib})
     endif()
   endforeach()
