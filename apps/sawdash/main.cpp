@@ -1,5 +1,6 @@
 // sawdash: the game in a window, or headless (--headless) for tests and bots.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "engine/app/Bootstrap.h"
@@ -22,6 +23,12 @@ int main(int argc, char** argv) {
   if (options.checkContent) return engine::CheckContent(options);
   if (options.dumpPrefs) return engine::DumpPrefs(options);
 
+  if (options.headless) {
+    // No sound is needed headless: the null devices keep the audio libraries
+    // from probing sound cards (and printing about it).
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
   try {
     engine::Runtime rt;
     if (!engine::StartUp(rt, options)) return 1;

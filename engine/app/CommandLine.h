@@ -17,7 +17,7 @@ struct AppOptions {
   bool dumpPrefs = false;     ///< print the stored values and exit
   bool autoplay = false;      ///< a bot plays (headless runs)
   bool gles = false;          ///< ask for OpenGL ES 3.0 instead of GL 3.3 core
-  int frames = 0;             ///< frames to run; 0: until quit (headless default: kDefaultHeadlessFrames)
+  int frames = 0;             ///< frames to run; 0: until quit (headless: kDefaultHeadlessFrames, or the bot quits)
   int levels = 0;             ///< levels the bot plays before quitting; 0: no limit
   float fps = 60;             ///< headless frame rate (fixed frame time 1/fps)
   uint64_t seed = 1;

@@ -6,13 +6,18 @@
 namespace engine {
 
 int RunHeadless(Runtime& rt, const AppOptions& options) {
-  const int frames = options.frames > 0 ? options.frames : AppOptions::kDefaultHeadlessFrames;
+  // A bot run goes on until the bot quits; an hour of game time bounds a bot
+  // that never does.
+  const int fallback = options.autoplay ? static_cast<int>(options.fps * 3600) : AppOptions::kDefaultHeadlessFrames;
+  const int frames = options.frames > 0 ? options.frames : fallback;
   const float dt = 1.0f / options.fps;
   int ran = 0;
   while (ran < frames && !rt.QuitRequested()) {
     rt.Frame(dt);
     ++ran;
   }
+  if (options.autoplay && options.frames == 0 && !rt.QuitRequested())
+    Log::Warningf("Headless run stopped at its limit of {} frames; the bot did not finish", frames);
   Log::Infof("Headless run ended after {} frames ({:.1f} s of game time)", ran, rt.time().unscaledTime);
   return 0;
 }

@@ -8,7 +8,8 @@ namespace engine {
 class Runtime;
 
 /// Runs frames until the game quits or `options.frames` frames have run
-/// (AppOptions::kDefaultHeadlessFrames when 0). Returns the exit status.
+/// (when 0: AppOptions::kDefaultHeadlessFrames, or an hour of game time with
+/// --autoplay, where the bot quits). Returns the exit status.
 int RunHeadless(Runtime& rt, const AppOptions& options);
 
 }  // namespace engine
