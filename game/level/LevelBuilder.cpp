@@ -39,6 +39,12 @@ void LevelBuilder::Build(const LevelLayout& layout) {
   errors_.clear();
   engine::Runtime& rt = engine::Runtime::Current();
   engine::Transform* root = transform();
+  // A rebuild replaces what an earlier build made.
+  for (int i = root->childCount() - 1; i >= 0; --i) {
+    const std::string& n = root->GetChild(i)->gameObject()->name();
+    if (n == kTrackName || n == kFinishName || n == kPlacementsName)
+      engine::DestroyImmediate(root->GetChild(i)->gameObject());
+  }
   rt.BeginBuild();  // placements wake once their overrides are in
 
   engine::GameObject* trackGo = rt.CreateObject(kTrackName, root);

@@ -32,7 +32,7 @@ class LevelBuilder : public engine::Behaviour {
   std::string level;
   engine::MaterialField roadMaterial;
 
-  /// Reads the file and builds the level (the copy's Awake calls it).
+  /// Reads the file and builds the level (the copy's Awake calls it); a rebuild replaces the last build.
   void Build();
   /// Builds from a layout already read (tests, tools).
   void Build(const LevelLayout& layout);
