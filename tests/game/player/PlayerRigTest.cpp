@@ -248,6 +248,30 @@ TEST_F(StrengthTest, AStrongerFinishTargetEndsTheLevelAsAWin) {
   EXPECT_EQ(player->chainsawsPicked, 1);
 }
 
+TEST_F(StrengthTest, AWeakerMarkedZombieStartsTheCloseUpWithTheSwitch) {
+  StartRun();
+  player->ChangeChainsaw(5);
+  EnemyController* e = Enemy(3);
+  e->cinematicSlice = true;
+  Touch(e);
+  EXPECT_FALSE(CameraManager::instance->cinematicSliceCamEnabled);  // switch off: no close-up
+  GlobalVariables::instance->CPICinematicSliceCam = true;
+  Touch(e);
+  EXPECT_TRUE(CameraManager::instance->cinematicSliceCamEnabled);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.2f);
+  engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(StrengthTest, TheDropEffectBurstsAtBothBlades) {
+  StartRun();
+  player->ChangeChainsaw(20);
+  Touch(Enemy(40));
+  int bursts = 0;
+  for (engine::GameObject* root : rt.activeScene().GetRootGameObjects())
+    bursts += root->name() == "ChainsawBurst" ? 1 : 0;
+  EXPECT_EQ(bursts, 2);
+}
+
 TEST_F(StrengthTest, OnlyThePlayersBladesTestStrength) {
   StartRun();
   right().playerChainsaw = false;
@@ -269,6 +293,23 @@ TEST_F(RigTest, RigModesSwitchTheBlades) {
   EXPECT_GT(std::fabs(glm::dot(right().transform()->localRotation(), engine::math::Euler(90, 0, 270))), 0.9999f);
   rig().JumpRotation(false);
   EXPECT_EQ(right().transform()->localRotation(), rig().rChainsawLocalRot);
+}
+
+TEST_F(RigTest, RecordingKeysChangeTheTriggerHeightOnlyWithTheCloseUpSwitch) {
+  auto& input = engine::InputSystem::Current();
+  input.InjectKeyDown(engine::Key::E);
+  Frame();
+  input.InjectKeyUp(engine::Key::E);
+  EXPECT_FLOAT_EQ(right().triggerCollider->size().y, right().originalColYSize);
+  GlobalVariables::instance->CPICinematicSliceCam = true;
+  input.InjectKeyDown(engine::Key::E);
+  Frame();
+  input.InjectKeyUp(engine::Key::E);
+  EXPECT_FLOAT_EQ(right().triggerCollider->size().y, Chainsaw::kRecordingTriggerHeight);
+  input.InjectKeyDown(engine::Key::Z);
+  Frame();
+  input.InjectKeyUp(engine::Key::Z);
+  EXPECT_FLOAT_EQ(right().triggerCollider->size().y, right().originalColYSize);
 }
 
 TEST_F(RigTest, TrailsSwitchAndLiveLongerWhenSlow) {
