@@ -192,6 +192,9 @@ TEST_F(UIManagerTest, ResultButtonsPopInWithTheirEvents) {
   EXPECT_TRUE(Visible(ui().nextButton));
   RunFor(0.4f);
   EXPECT_EQ(Scale(ui().nextButton), engine::Vec3(1.0f));
+  // Hidden at set-up, shown now: the button looks pressable again, not greyed.
+  EXPECT_EQ(ui().nextButton->targetGraphic->tint(), ui().nextButton->normalColor);
+  EXPECT_EQ(ui().restartButton->targetGraphic->tint(), ui().restartButton->normalColor);
 }
 
 }  // namespace
