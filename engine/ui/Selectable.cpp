@@ -46,6 +46,10 @@ void Selectable::Start() {
   if (Graphic* g = targetGraphic.get()) g->SetTint(CurrentTint());
 }
 
+void Selectable::OnEnable() {
+  if (Graphic* g = targetGraphic.get()) g->SetTint(CurrentTint());
+}
+
 void Selectable::OnDisable() {
   pressed_ = false;
   if (Graphic* g = targetGraphic.get()) g->SetTint(CurrentTint());

@@ -39,6 +39,8 @@ class Selectable : public Behaviour {
   void Awake() override;
   /// Looks for the default target graphic again (a graphic added after the button).
   void Start() override;
+  /// Shows the tint of the current state again (hiding greys the graphic).
+  void OnEnable() override;
   void OnDisable() override;
   void Fields(FieldVisitor& v) override;
 

@@ -91,4 +91,13 @@ TEST_F(ButtonTest, GreyedLookOnItsGraphic) {
   EXPECT_EQ(img->tint(), a->normalColor);
 }
 
+TEST_F(ButtonTest, HiddenThenShownButtonLosesItsGreyedLook) {
+  auto* img = a->gameObject()->AddComponent<Image>();
+  rt_.Frame(1 / 60.f);
+  a->gameObject()->SetActive(false);
+  EXPECT_EQ(img->tint(), a->disabledColor);
+  a->gameObject()->SetActive(true);
+  EXPECT_EQ(img->tint(), a->normalColor);
+}
+
 }  // namespace engine::ui::test
