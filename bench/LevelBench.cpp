@@ -43,11 +43,13 @@ struct LevelRun {
     engine::Prefs::SetInt("VIRTUALLEVEL", kBusiestLevel);
     engine::Prefs::SetInt("BOSSFIGHT", 0);
     rt.LoadSceneImmediate(1);
-    for (int i = 0; i < 600 && !(Norvel::GManager::instance && Norvel::GManager::instance->isGameStarted); ++i)
+    for (int i = 0; i < 600 && !(Norvel::GManager::instance && Norvel::GManager::instance->isGameStarted);
+         ++i)
       rt.Frame(kFrame);
   }
   bool Running() {
-    PlayerController* p = GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
+    PlayerController* p =
+        GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
     return p && !p->died && Norvel::GManager::instance && Norvel::GManager::instance->isAbleToPlay &&
            p->splineController->AbsolutePosition() < 400.0f;
   }

@@ -57,7 +57,8 @@ void LevelBuilder::Build(const LevelLayout& layout) {
   road->roadMaterial = roadMaterial;
 
   const float length = path->Length();
-  finishDistance_ = layout.finish >= 0.0f ? std::min(layout.finish, length) : std::max(0.0f, length - kFinishFromEnd);
+  finishDistance_ =
+      layout.finish >= 0.0f ? std::min(layout.finish, length) : std::max(0.0f, length - kFinishFromEnd);
   const engine::SplineSample at = path->SampleAtDistance(finishDistance_);
   engine::GameObject* finish = rt.CreateObject(kFinishName, root);
   finish->SetTag(kFinishTag);
@@ -79,13 +80,15 @@ void LevelBuilder::Build(const LevelLayout& layout) {
   if (ReferenceManager::instance)
     ReferenceManager::instance->trackSplinePath = path;
   else
-    engine::Log::Warning("LevelBuilder: the scene has no ReferenceManager; the track is not handed to the runner");
+    engine::Log::Warning(
+        "LevelBuilder: the scene has no ReferenceManager; the track is not handed to the runner");
 }
 
 void LevelBuilder::Place(const LevelPlacement& p, engine::Transform* parent) {
   engine::GameObject* tpl = engine::Resources::Load(p.templateName);
   if (!tpl) {
-    errors_.push_back(layout_.file + ": " + p.path + ".template: unknown template \"" + p.templateName + "\"");
+    errors_.push_back(layout_.file + ": " + p.path + ".template: unknown template \"" + p.templateName +
+                      "\"");
     return;
   }
   engine::SplinePath* path = track_.get();

@@ -7,9 +7,9 @@
 
 #include "engine/content/ContentLoader.h"
 
-using nlohmann::json;
 using engine::Vec2;
 using engine::Vec3;
+using nlohmann::json;
 
 namespace {
 

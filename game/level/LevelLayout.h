@@ -5,7 +5,8 @@
 //   { "name": "Level 1",
 //     "track": { "points": [[0, 0, 0], [0, 0, 120], [15, 0, 240]],  // the spline's control points
 //                "width": 9,                                          // road width
-//                "ground": [[0, 150], [170, 260]] },                  // stretches of road (default: all of it)
+//                "ground": [[0, 150], [170, 260]] },                  // stretches of road (default: all of
+//                it)
 //     "finish": 250,                                                  // distance of the finish line
 //     "placements": [
 //       { "distance": 30, "side": -2, "template": "ZombieTrack",

@@ -80,8 +80,8 @@ void PlayerController::CashContact(engine::Collider* other) {
   Tweens::Kill(cash->transform());
   Norvel::GameAssets* assets = Norvel::GameAssets::instance();
   if (assets && assets->cashExplosion && playerBody) {
-    engine::GameObject* effect =
-        engine::Instantiate(assets->cashExplosion.get(), other->transform()->position(), engine::Quat(1, 0, 0, 0));
+    engine::GameObject* effect = engine::Instantiate(
+        assets->cashExplosion.get(), other->transform()->position(), engine::Quat(1, 0, 0, 0));
     PlaySound(kSoundCoinSack);
     engine::Transform* t = effect->transform();
     t->SetParent(BodyTransform(), true);
@@ -119,8 +119,8 @@ void PlayerController::JumpPadJump(engine::Collider* other) {
   engine::SplinePath* track = follower ? follower->Spline() : nullptr;
   if (!track) return;
   const float takeOff = track->NearestRelative(other->transform()->position());
-  const float landing = jumper && jumper->landingPad ? track->NearestRelative(jumper->landingPad->position())
-                                                     : takeOff;
+  const float landing =
+      jumper && jumper->landingPad ? track->NearestRelative(jumper->landingPad->position()) : takeOff;
 
   jumping = true;
   if (slicerController) slicerController->JumpRotation(true);

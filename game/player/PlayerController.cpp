@@ -11,11 +11,11 @@
 #include "engine/input/Finger.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
-#include "game/framework/Helpers.h"
 #include "engine/services/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "game/framework/GManager.h"
 #include "game/framework/GlobalVariables.h"
+#include "game/framework/Helpers.h"
 #include "game/framework/LevelManager.h"
 #include "game/framework/ReferenceManager.h"
 #include "game/framework/StoredKeys.h"
@@ -71,7 +71,9 @@ void PlayerController::Start() {
   if (splineController) {
     engine::SplinePath* track =
         ReferenceManager::instance ? ReferenceManager::instance->trackSplinePath.get() : nullptr;
-    if (!track) engine::Log::Warning("PlayerController: the scene has no track spline (ReferenceManager.trackSplinePath)");
+    if (!track)
+      engine::Log::Warning(
+          "PlayerController: the scene has no track spline (ReferenceManager.trackSplinePath)");
     splineController->SetSpline(track);
     splineController->SetAbsolutePosition(kStartDistance);
   } else {
@@ -103,7 +105,8 @@ void PlayerController::Start() {
     if (g->CPICustomMaxZScale) maxZScale = g->CPICustomMaxZScaleAmount;
   }
   if (pickUpsToReachMaxZScale < 1) {
-    engine::Log::Warningf("PlayerController: pickUpsToReachMaxZScale {} is below 1; using 1", pickUpsToReachMaxZScale);
+    engine::Log::Warningf("PlayerController: pickUpsToReachMaxZScale {} is below 1; using 1",
+                          pickUpsToReachMaxZScale);
     pickUpsToReachMaxZScale = 1;
   }
 

@@ -22,17 +22,17 @@ namespace math = engine::math;
 using engine::tween::Tweens;
 
 namespace {
-constexpr float kFollowBand = 2.0f;        // the camera keeps its own x outside ±2
-constexpr float kFollowRate = 10.0f;       // fraction per second of the follow point's easing
-constexpr float kLeanDegrees = 45.0f;      // sideways lean toward an airborne drag
+constexpr float kFollowBand = 2.0f;    // the camera keeps its own x outside ±2
+constexpr float kFollowRate = 10.0f;   // fraction per second of the follow point's easing
+constexpr float kLeanDegrees = 45.0f;  // sideways lean toward an airborne drag
 constexpr float kLeanRate = 5.0f;
-constexpr float kLeanDragPixels = 1.0f;    // drags below this do not lean
+constexpr float kLeanDragPixels = 1.0f;  // drags below this do not lean
 constexpr float kArenaRotSpeed = 40.0f;
 constexpr float kBossRotSpeed = 999.0f;
-constexpr float kTinyDirection = 1e-10f;   // squared length
+constexpr float kTinyDirection = 1e-10f;  // squared length
 constexpr float kFlatEpsilon = 0.00001f;
 constexpr float kFollowAngle = 90.0f;
-constexpr float kAimDegrees = 25.0f;       // force direction turned toward the target's side
+constexpr float kAimDegrees = 25.0f;  // force direction turned toward the target's side
 constexpr float kFallVelocityShare = 0.5f;
 constexpr float kLabelPopScale = 1.3f;
 constexpr float kLabelPopSeconds = 0.3f;

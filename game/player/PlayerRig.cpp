@@ -91,8 +91,8 @@ bool PlayerController::PickUpChainsaw(bool pickupOrDrop, bool instant) {
   // 2-4. The blades lengthen linearly up to full length at level P.
   const float step = (M - s.z) / static_cast<float>(P);
   const float fn = static_cast<float>(n);
-  const Vec3 scale(ClampLowFirst(s.x + step * rx * fn, s.x, M * rx), ClampLowFirst(s.y + step * ry * fn, s.y, M * ry),
-                   ClampLowFirst(s.z + step * fn, s.z, M));
+  const Vec3 scale(ClampLowFirst(s.x + step * rx * fn, s.x, M * rx),
+                   ClampLowFirst(s.y + step * ry * fn, s.y, M * ry), ClampLowFirst(s.z + step * fn, s.z, M));
   const float pop = pickupOrDrop ? kPickupPop : kDropPop;
   for (Chainsaw* c : {right, left}) {
     if (!c) continue;
@@ -107,7 +107,8 @@ bool PlayerController::PickUpChainsaw(bool pickupOrDrop, bool instant) {
   }
 
   // 5. The spin effect follows the blade length.
-  if (whirlEffect && s.z != 0.0f) whirlEffect->transform()->SetLocalScale(whirlEffectStartScale * (scale.z / s.z));
+  if (whirlEffect && s.z != 0.0f)
+    whirlEffect->transform()->SetLocalScale(whirlEffectStartScale * (scale.z / s.z));
 
   // 6.
   AdjustColliderSize(scale);
@@ -116,7 +117,8 @@ bool PlayerController::PickUpChainsaw(bool pickupOrDrop, bool instant) {
   chainsawsPicked = std::clamp(n, 1, P);
 
   // 8. The skin of the level's band.
-  if (rig && rig->chainsawCount >= 1) rig->EnableChainsawSkin(SkinForLevel(chainsawsPicked, P, rig->chainsawCount));
+  if (rig && rig->chainsawCount >= 1)
+    rig->EnableChainsawSkin(SkinForLevel(chainsawsPicked, P, rig->chainsawCount));
 
   // 9-12.
   SetLevelText();
@@ -134,7 +136,8 @@ void PlayerController::AdjustColliderSize(const Vec3& currentScale) {
   const Vec3 s = startChainsawScale, q = startChainsawBoxColliderScale;
   // The cross-section keeps its starting world size; the length grows with the blade.
   auto ratio = [](float start, float now) { return now != 0.0f ? start / now : 1.0f; };
-  const Vec3 size(ratio(s.x, currentScale.x) * q.x, ratio(s.y, currentScale.y) * q.y, right->boxCollider->size().z);
+  const Vec3 size(ratio(s.x, currentScale.x) * q.x, ratio(s.y, currentScale.y) * q.y,
+                  right->boxCollider->size().z);
   for (Chainsaw* c : {right, rig->leftChainsaw.get()})
     if (c && c->boxCollider) c->boxCollider->SetSize(size);
 }
@@ -146,7 +149,8 @@ void PlayerController::ChainsawDropEffect() {
   if (!rig) return;
   for (Chainsaw* c : {rig->rightChainsaw.get(), rig->leftChainsaw.get()}) {
     if (!c || !c->boxCollider) continue;
-    engine::Instantiate(assets->chainsawExplosion.get(), c->boxCollider->bounds().center(), engine::Quat(1, 0, 0, 0));
+    engine::Instantiate(assets->chainsawExplosion.get(), c->boxCollider->bounds().center(),
+                        engine::Quat(1, 0, 0, 0));
   }
 }
 

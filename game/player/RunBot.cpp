@@ -128,7 +128,8 @@ float RunBot::ChooseSide() {
     const engine::SplineSample s = track->SampleAtDistance(d);
     const float side = glm::dot(pos - s.position, s.Right());
     const int result = Gate::Apply(g->gateOperation, p->chainsawsPicked, g->gateValue);
-    const float gain = static_cast<float>(std::clamp(result, 0, p->pickUpsToReachMaxZScale) - p->chainsawsPicked);
+    const float gain =
+        static_cast<float>(std::clamp(result, 0, p->pickUpsToReachMaxZScale) - p->chainsawsPicked);
     const float weight = result <= 0 ? -40.0f : std::clamp(gain * 0.5f, -20.0f, 20.0f);
     things.push_back({d, side, weight, 1.5f});
   }
@@ -178,7 +179,8 @@ void RunBot::LateUpdate() {
   }
 
   // A loss: report once the lose panel has counted, or after a while.
-  if (p->died || gm->isGameOver || (Norvel::UIManager::instance && Norvel::UIManager::instance->enabledLosePanel)) {
+  if (p->died || gm->isGameOver ||
+      (Norvel::UIManager::instance && Norvel::UIManager::instance->enabledLosePanel)) {
     if (lostAt_ < 0.0f) lostAt_ = engine::Time::unscaledTime();
     if (gm->isGameOver || engine::Time::unscaledTime() - lostAt_ > resultTimeout) Finish("lose");
     return;
@@ -200,8 +202,8 @@ std::string RunBot::ResultLine(const char* result) const {
   const int coins = Norvel::GameData::instance ? Norvel::GameData::instance->Coins() : 0;
   const double seconds = engine::Time::timeAsDouble() - startTime_;
   char line[256];
-  std::snprintf(line, sizeof line, "level=%d kind=run result=%s chainsaws=%d coins=%d seconds=%.2f", startLevel_,
-                result, p ? p->chainsawsPicked : 0, coins, seconds);
+  std::snprintf(line, sizeof line, "level=%d kind=run result=%s chainsaws=%d coins=%d seconds=%.2f",
+                startLevel_, result, p ? p->chainsawsPicked : 0, coins, seconds);
   return line;
 }
 
@@ -231,7 +233,8 @@ void RunBot::Continue(bool won) {
   if (!gm) return;
   if (!won) {
     gm->Restart();
-  } else if (!gm->isGameCompleted && !(Norvel::UIManager::instance && Norvel::UIManager::instance->enabledFinalPanel)) {
+  } else if (!gm->isGameCompleted &&
+             !(Norvel::UIManager::instance && Norvel::UIManager::instance->enabledFinalPanel)) {
     // The finish button opens the win panel, which advances the level; next comes once it has counted.
     gm->Finish();
     continueWait_ = kContinueDelay * 2.0f;

@@ -31,13 +31,15 @@ void SlicerController::Start() {
 void SlicerController::JumpRotation(bool enable) {
   if (rightChainsaw)
     rightChainsaw->transform()->SetLocalRotation(enable ? Euler(kRightJumpEuler) : rChainsawLocalRot);
-  if (leftChainsaw) leftChainsaw->transform()->SetLocalRotation(enable ? Euler(kLeftJumpEuler) : lChainsawLocalRot);
+  if (leftChainsaw)
+    leftChainsaw->transform()->SetLocalRotation(enable ? Euler(kLeftJumpEuler) : lChainsawLocalRot);
 }
 
 void SlicerController::BossAttackRotation(bool enable) {
   if (rightChainsaw)
     rightChainsaw->transform()->SetLocalRotation(enable ? Euler(kRightBossEuler) : rChainsawLocalRot);
-  if (leftChainsaw) leftChainsaw->transform()->SetLocalRotation(enable ? Euler(kLeftBossEuler) : lChainsawLocalRot);
+  if (leftChainsaw)
+    leftChainsaw->transform()->SetLocalRotation(enable ? Euler(kLeftBossEuler) : lChainsawLocalRot);
 }
 
 void SlicerController::NormalChainsawsOnly() {

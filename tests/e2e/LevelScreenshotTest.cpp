@@ -37,7 +37,8 @@ fs::path ArtifactDir() {
   } else {
     std::error_code ec;
     const auto exe = fs::read_symlink("/proc/self/exe", ec);
-    dir = ec ? fs::temp_directory_path() / "sawdash-artifacts" : exe.parent_path().parent_path() / "artifacts";
+    dir =
+        ec ? fs::temp_directory_path() / "sawdash-artifacts" : exe.parent_path().parent_path() / "artifacts";
   }
   fs::create_directories(dir);
   return dir;
@@ -94,7 +95,8 @@ TEST(LevelScreenshotTest, AZombieBeingCut) {
   }
 
   engine::Image picture;
-  const int hook = rt.AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
+  const int hook =
+      rt.AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
   rt.Frame(dt);
   rt.RemoveHook(hook);
   ASSERT_EQ(picture.width, w);
@@ -106,7 +108,9 @@ TEST(LevelScreenshotTest, AZombieBeingCut) {
     for (int x = w / 3; x < w * 2 / 3; x += 8) {
       const auto c = picture.At(x, y);
       ++samples;
-      road += (std::abs(int(c[0]) - int(c[1])) < 20 && std::abs(int(c[1]) - int(c[2])) < 20 && c[0] < 140) ? 1 : 0;
+      road += (std::abs(int(c[0]) - int(c[1])) < 20 && std::abs(int(c[1]) - int(c[2])) < 20 && c[0] < 140)
+                  ? 1
+                  : 0;
     }
   EXPECT_GT(road, samples / 4);
   rt.Shutdown();

@@ -146,7 +146,8 @@ TEST_F(GameRun, AScriptedRunCutsZombiesThenLosesAtAMinusGate) {
   ASSERT_TRUE(Norvel::UIManager::instance->enabledLosePanel);
   // The lose panel counts the level's coins, then the run is over.
   ASSERT_TRUE(RunUntil([&] { return Norvel::GManager::instance->isGameOver; }, 10.0f));
-  EXPECT_TRUE(Norvel::UIManager::instance->losePanel && Norvel::UIManager::instance->losePanel->gameObject()->activeInHierarchy());
+  EXPECT_TRUE(Norvel::UIManager::instance->losePanel &&
+              Norvel::UIManager::instance->losePanel->gameObject()->activeInHierarchy());
   Frame(5);
 
   // The analytics file holds the start and the fail of "Level0".
@@ -204,7 +205,8 @@ TEST(Bot, PlaysTheShippedLevelsToTheFinish) {
   const auto lines = ResultLines(out.text);
   ASSERT_EQ(lines.size(), 3u) << out.text;
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(lines[static_cast<size_t>(i)].rfind("level=" + std::to_string(i) + " kind=run result=finish chainsaws=", 0),
+    EXPECT_EQ(lines[static_cast<size_t>(i)].rfind(
+                  "level=" + std::to_string(i) + " kind=run result=finish chainsaws=", 0),
               0u)
         << lines[static_cast<size_t>(i)];
     EXPECT_NE(lines[static_cast<size_t>(i)].find(" coins="), std::string::npos);
@@ -220,7 +222,8 @@ TEST(Bot, PlaysTheShippedLevelsToTheFinish) {
 TEST(Bot, StopsAfterTheLevelsAskedFor) {
   const fs::path dir = TestDir();
   fs::remove_all(dir);
-  const GameOutput out = RunGame("--headless --autoplay --levels 1 --frames 20000 --data-dir " + dir.string());
+  const GameOutput out =
+      RunGame("--headless --autoplay --levels 1 --frames 20000 --data-dir " + dir.string());
   EXPECT_EQ(out.status, 0);
   const auto lines = ResultLines(out.text);
   ASSERT_EQ(lines.size(), 1u) << out.text;

@@ -67,7 +67,8 @@ TEST(LevelLayoutTest, ProblemsNameTheFileAndTheField) {
       {"not json", "{", nullptr},
       {"not an object", "[]", "expected an object at the top"},
       {"no track", R"({"placements": []})", "track: missing"},
-      {"one point", R"({"track": {"points": [[0, 0, 0]]}})", "track.points: a track needs at least two points"},
+      {"one point", R"({"track": {"points": [[0, 0, 0]]}})",
+       "track.points: a track needs at least two points"},
       {"bad point", R"({"track": {"points": [[0, 0, 0], [0, "x", 5]]}})",
        "track.points[1][1]: expected a number"},
       {"bad width", R"({"track": {"points": [[0, 0, 0], [0, 0, 5]], "width": -1}})",
@@ -75,7 +76,8 @@ TEST(LevelLayoutTest, ProblemsNameTheFileAndTheField) {
       {"backward stretch", R"({"track": {"points": [[0, 0, 0], [0, 0, 5]], "ground": [[4, 2]]}})",
        "track.ground[0]: a stretch must end after it starts"},
       {"unknown key", R"({"track": {"points": [[0, 0, 0], [0, 0, 5]]}, "speed": 3})", "speed: unknown field"},
-      {"no distance", R"({"track": {"points": [[0, 0, 0], [0, 0, 5]]}, "placements": [{"template": "Crate"}]})",
+      {"no distance",
+       R"({"track": {"points": [[0, 0, 0], [0, 0, 5]]}, "placements": [{"template": "Crate"}]})",
        "placements[0].distance: missing"},
       {"text distance",
        R"({"track": {"points": [[0, 0, 0], [0, 0, 5]]}, "placements": [{"distance": "far", "template": "Crate"}]})",
@@ -113,7 +115,8 @@ TEST(LevelLayoutTest, AMissingFileFallsBackToAStraightRoad) {
   std::vector<std::string> errors;
   EXPECT_FALSE(LevelLayout::Load("no-such-level", layout, errors));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("levels/no-such-level.json: cannot read the level file"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("levels/no-such-level.json: cannot read the level file"), std::string::npos)
+      << errors[0];
   ASSERT_EQ(layout.points.size(), 2u);
   EXPECT_FLOAT_EQ(glm::distance(layout.points[0], layout.points[1]), LevelLayout::kFallbackLength);
   EXPECT_FALSE(LevelLayout::Load("../secrets", layout, errors));
@@ -121,9 +124,7 @@ TEST(LevelLayoutTest, AMissingFileFallsBackToAStraightRoad) {
 
 class LevelBuildTest : public ::testing::Test {
  protected:
-  LevelBuildTest() {
-    refs = rt.CreateObject("Refs", nullptr)->AddComponent<ReferenceManager>();
-  }
+  LevelBuildTest() { refs = rt.CreateObject("Refs", nullptr)->AddComponent<ReferenceManager>(); }
   LevelBuilder* Build(const char* text) {
     LevelLayout layout;
     std::vector<std::string> errors;
@@ -238,10 +239,13 @@ TEST(ShippedLevelsTest, TheLevelTemplatesNameTheLevelFiles) {
 }
 
 TEST(ShippedLevelsTest, TogetherTheyUseEveryTrackObjectAndGetHarder) {
-  const std::set<std::string> every = {"ZombieTrack", "ZombiePatrolling", "ZombieFollowing", "ZombieFloating",
-                                       "Barrel",      "Crate",            "CoinSack",        "Cash",
-                                       "ChainsawPickup", "GatePair",      "JumpPad",         "DamageZone",
-                                       "MovingObstacle", "SpinningObstacle"};
+  const std::set<std::string> every = {"ZombieTrack",     "ZombiePatrolling",
+                                       "ZombieFollowing", "ZombieFloating",
+                                       "Barrel",          "Crate",
+                                       "CoinSack",        "Cash",
+                                       "ChainsawPickup",  "GatePair",
+                                       "JumpPad",         "DamageZone",
+                                       "MovingObstacle",  "SpinningObstacle"};
   std::set<std::string> used;
   std::vector<int> hazards, gaps;
   std::vector<float> lengths;

@@ -169,8 +169,8 @@ class JumpTest : public ContactTest {
     engine::GameObject* landing = rt.CreateObject("Landing", jumperGo->transform());
     landing->transform()->SetPosition(track->PositionAtDistance(to));
     jumper->landingPad = landing->transform();
-    engine::GameObject* trigger = Trigger("JumpPad", track->PositionAtDistance(from), Vec3(4, 1, 1),
-                                          jumperGo->transform());
+    engine::GameObject* trigger =
+        Trigger("JumpPad", track->PositionAtDistance(from), Vec3(4, 1, 1), jumperGo->transform());
     rt.EndBuild();
     return trigger;
   }

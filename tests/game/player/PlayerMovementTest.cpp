@@ -288,7 +288,8 @@ TEST_F(ScanTest, AnEnemyExactlyAtNinetyDegreesStartsFollowingAndOneBehindStops) 
   Load();
   StartRun();
   player->speed = 0.0f;
-  EnemyController* side = Target(body()->position() + Vec3(4, 0, 0), true, true)->GetComponent<EnemyController>();
+  EnemyController* side =
+      Target(body()->position() + Vec3(4, 0, 0), true, true)->GetComponent<EnemyController>();
   Frame(2);
   EXPECT_TRUE(side->targetSet);
   EXPECT_EQ(side->followTarget.get(), body());
@@ -300,7 +301,8 @@ TEST_F(ScanTest, AnEnemyExactlyAtNinetyDegreesStartsFollowingAndOneBehindStops) 
 TEST_F(ScanTest, AnEnemyThatDoesNotFollowStaysPut) {
   Load();
   StartRun();
-  EnemyController* e = Target(body()->position() + Vec3(0, 0, 6), true, false)->GetComponent<EnemyController>();
+  EnemyController* e =
+      Target(body()->position() + Vec3(0, 0, 6), true, false)->GetComponent<EnemyController>();
   Frame(2);
   EXPECT_FALSE(e->targetSet);
 }

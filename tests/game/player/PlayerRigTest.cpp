@@ -290,7 +290,8 @@ TEST_F(RigTest, RigModesSwitchTheBlades) {
   EXPECT_FALSE(right().Enabled());
   EXPECT_FALSE(head().boxCollider->Enabled());
   rig().JumpRotation(true);
-  EXPECT_GT(std::fabs(glm::dot(right().transform()->localRotation(), engine::math::Euler(90, 0, 270))), 0.9999f);
+  EXPECT_GT(std::fabs(glm::dot(right().transform()->localRotation(), engine::math::Euler(90, 0, 270))),
+            0.9999f);
   rig().JumpRotation(false);
   EXPECT_EQ(right().transform()->localRotation(), rig().rChainsawLocalRot);
 }

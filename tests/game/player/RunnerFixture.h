@@ -90,7 +90,8 @@ class RunnerFixture : public ::testing::Test {
   bool Bool(const char* name) { return player->animator->GetBool(name); }
 
   /// A static trigger with a tag at a world position (a track prop's trigger).
-  engine::GameObject* Trigger(const char* tag, Vec3 at, Vec3 size = Vec3(2.0f), engine::Transform* parent = nullptr) {
+  engine::GameObject* Trigger(const char* tag, Vec3 at, Vec3 size = Vec3(2.0f),
+                              engine::Transform* parent = nullptr) {
     engine::GameObject* go = rt.CreateObject(tag, parent);
     go->SetTag(tag);
     go->transform()->SetPosition(at);

@@ -25,7 +25,8 @@ class CameraManagerTest : public RunnerFixture {
   }
   void ExpectPose(Vec3 position, Vec3 euler) {
     EXPECT_NEAR(glm::distance(cam()->localPosition(), position), 0.0f, 1e-3f);
-    EXPECT_TRUE(SameRotation(cam()->localRotation(), euler)) << engine::math::EulerAngles(cam()->localRotation()).x;
+    EXPECT_TRUE(SameRotation(cam()->localRotation(), euler))
+        << engine::math::EulerAngles(cam()->localRotation()).x;
   }
 };
 
@@ -174,20 +175,23 @@ class TransparencyTest : public RunnerFixture {
 
 TEST_F(TransparencyTest, ACloseSliceableTurnsSeeThroughExceptItsEffects) {
   engine::GameObject* crate = Sliced(false);
-  crate->transform()->SetPosition(cameraObject->transform()->position() + cameraObject->transform()->forward() * 2.0f);
+  crate->transform()->SetPosition(cameraObject->transform()->position() +
+                                  cameraObject->transform()->forward() * 2.0f);
   Frame(2);
   const auto& slots = crate->GetComponent<engine::MeshRenderer>()->sharedMaterials();
   ASSERT_EQ(slots.size(), 3u);
   EXPECT_EQ(slots[0], transparency->slicedTransparent.get());
   EXPECT_EQ(slots[1], nullptr);
   EXPECT_EQ(slots[2], transparency->slicedTransparent.get());
-  EXPECT_EQ(crate->transform()->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial(),
-            wood);
+  EXPECT_EQ(
+      crate->transform()->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>()->sharedMaterial(),
+      wood);
 }
 
 TEST_F(TransparencyTest, AFinishTargetKeepsItsMaterials) {
   engine::GameObject* crate = Sliced(true);
-  crate->transform()->SetPosition(cameraObject->transform()->position() + cameraObject->transform()->forward() * 2.0f);
+  crate->transform()->SetPosition(cameraObject->transform()->position() +
+                                  cameraObject->transform()->forward() * 2.0f);
   Frame(2);
   EXPECT_EQ(crate->GetComponent<engine::MeshRenderer>()->sharedMaterial(), wood);
 }
