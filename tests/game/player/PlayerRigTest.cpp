@@ -2,6 +2,8 @@
 // cutting colliders and the blade trigger's strength test.
 #include <cmath>
 
+#include "engine/content/Resources.h"
+#include "engine/core/Instantiate.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/slicer/SliceTrigger.h"
 #include "game/world/EnemyController.h"
@@ -326,6 +328,51 @@ TEST_F(RigTest, TrailsSwitchAndLiveLongerWhenSlow) {
   player->rb->SetVelocity(Vec3(0, 0, 4));
   Frame();
   EXPECT_NEAR(player->trails[0]->time, 0.25f, 0.05f);
+}
+
+}  // namespace
+}  // namespace player_test
+
+namespace player_test {
+namespace {
+
+// The shipped runner's blades against a shipped zombie, through physics and the slicer.
+class TrackCutTest : public RunnerFixture {
+ protected:
+  EnemyController* ZombieAhead(int level, float distance) {
+    engine::GameObject* tpl = engine::Resources::Load("ZombieTrack");
+    EXPECT_NE(tpl, nullptr);
+    rt.BeginBuild();
+    engine::GameObject* go =
+        engine::Instantiate(tpl, track->PositionAtDistance(distance), engine::math::Euler(0, 180, 0));
+    EnemyController* e = go->GetComponentInChildren<EnemyController>();
+    e->level = level;
+    rt.EndBuild();
+    return e;
+  }
+};
+
+TEST_F(TrackCutTest, AnEqualLevelZombieIsCutAndPaysItsLevel) {
+  Load();
+  StartRun();
+  player->ChangeChainsaw(4);
+  engine::Ref<EnemyController> zombie = ZombieAhead(4, PlayerController::kStartDistance + 8.0f);
+  RunFor(1.5f);
+  EXPECT_TRUE(!zombie || !zombie->alive);
+  EXPECT_EQ(player->chainsawsPicked, 8);
+  EXPECT_FALSE(player->stumbling);
+}
+
+TEST_F(TrackCutTest, AStrongerZombieIsNotCutAndCostsLevels) {
+  Load();
+  StartRun();
+  player->ChangeChainsaw(12);
+  engine::Ref<EnemyController> zombie = ZombieAhead(13, PlayerController::kStartDistance + 8.0f);
+  RunFor(1.0f);
+  ASSERT_TRUE(zombie);
+  EXPECT_TRUE(zombie->alive);
+  EXPECT_TRUE(zombie->disabled);
+  EXPECT_EQ(player->chainsawsPicked, 2);
 }
 
 }  // namespace
