@@ -199,8 +199,7 @@ std::vector<std::string> ResultLines(const std::string& text) {
 TEST(Bot, PlaysTheShippedLevelsToTheFinish) {
   const fs::path dir = TestDir();
   fs::remove_all(dir);
-  const GameOutput out =
-      RunGame("--headless --autoplay --levels 3 --frames 20000 --seed 7 --data-dir " + dir.string());
+  const GameOutput out = RunGame("--headless --autoplay --levels 3 --seed 7 --data-dir " + dir.string());
   EXPECT_EQ(out.status, 0);
   const auto lines = ResultLines(out.text);
   ASSERT_EQ(lines.size(), 3u) << out.text;
@@ -222,8 +221,7 @@ TEST(Bot, PlaysTheShippedLevelsToTheFinish) {
 TEST(Bot, StopsAfterTheLevelsAskedFor) {
   const fs::path dir = TestDir();
   fs::remove_all(dir);
-  const GameOutput out =
-      RunGame("--headless --autoplay --levels 1 --frames 20000 --data-dir " + dir.string());
+  const GameOutput out = RunGame("--headless --autoplay --levels 1 --data-dir " + dir.string());
   EXPECT_EQ(out.status, 0);
   const auto lines = ResultLines(out.text);
   ASSERT_EQ(lines.size(), 1u) << out.text;
