@@ -122,9 +122,11 @@ public:
         for (size_t i = 0; i < ch->size(); ++i) Build((*ch)[i], go->transform(), Join(path, "children") + Index(i));
       }
     }
-    for (auto& [k, v] : obj.items()) {
+    for (auto& item : obj.items()) {
       static const char* known[] = {"name",     "tag",       "layer",    "active",   "position", "rotation",
                                     "scale",    "components", "children", "template", "overrides", "comment"};
+      // A named key, not a structured binding: clang before 16 cannot capture those in a lambda.
+      const std::string& k = item.key();
       if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return k == n; }) == std::end(known))
         Error(Join(path, k), "unknown field");
     }
@@ -441,6 +443,18 @@ bool ContentLoader::InstallScenes(Runtime& rt, ContentErrors* out) {
   return errors.ok();
 }
 
+namespace {
+std::vector<ContentLoader::Validator>& Validators() {
+  static std::vector<ContentLoader::Validator> validators;
+  return validators;
+}
+}  // namespace
+
+bool ContentLoader::AddValidator(Validator validator) {
+  Validators().push_back(std::move(validator));
+  return true;
+}
+
 ContentErrors ContentLoader::ValidateAll() {
   ContentErrors errors;
   Runtime& rt = Runtime::Current();
@@ -457,6 +471,7 @@ ContentErrors ContentLoader::ValidateAll() {
     LoadSceneFile(Root() / "scenes" / (rt.BuildList()[i] + ".json"), scratch, &errors);
     for (GameObject* g : scratch.GetRootGameObjects()) rt.DestroyImmediate(g);
   }
+  for (const auto& validate : Validators()) validate(errors);
   return errors;
 }
 

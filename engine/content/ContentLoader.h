@@ -27,6 +27,7 @@
 // (what it created is destroyed) and nothing crashes. Files are limited to
 // 8 MiB and 64 levels of nesting.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,11 @@ public:
   static bool InstallScenes(Runtime& rt, ContentErrors* errors = nullptr);
   /// Loads every scene and template file and reports each problem (the content validator).
   static ContentErrors ValidateAll();
+  /// A check of another content format (the game's level files) that
+  /// ValidateAll runs after its own; it adds "file: field: message" lines.
+  using Validator = std::function<void(ContentErrors&)>;
+  /// Registers a validator (usually from a static initialiser); returns true.
+  static bool AddValidator(Validator validator);
 };
 
 }  // namespace engine

@@ -236,3 +236,15 @@ std::vector<std::string> LevelLayout::AllNames() {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+namespace {
+// `sawdash --check-content` reads the level files too.
+const bool kLevelsValidated = engine::ContentLoader::AddValidator([](engine::ContentErrors& errors) {
+  for (const std::string& name : LevelLayout::AllNames()) {
+    LevelLayout layout;
+    std::vector<std::string> problems;
+    LevelLayout::Load(name, layout, problems);
+    for (auto& p : problems) errors.Add(std::move(p));
+  }
+});
+}  // namespace
