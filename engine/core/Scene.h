@@ -31,6 +31,10 @@ public:
 private:
   friend class Runtime;
   friend class GameObject;
+  friend class Transform;
+  /// Moves `go` and its subtree into `to`: an object belongs to its root's
+  /// scene, so that unloading a scene takes exactly the trees of its roots.
+  static void MoveSubtree(GameObject* go, Scene* to);
   SceneKind kind_;
   std::string name_;
   int buildIndex_;

@@ -6,6 +6,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -126,6 +127,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  if (Scene* to = parent_ ? parent_->gameObject()->scene() : nullptr; to && to != gameObject()->scene())
+    Scene::MoveSubtree(gameObject(), to);
   if (worldPositionStays) {
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
     localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);

@@ -107,6 +107,40 @@ TEST(RuntimeTest, PersistentObjectsSurviveSceneLoads) {
   EXPECT_EQ(GameObject::Find("Audio"), keeper.get());
 }
 
+// An object belongs to its root's scene. A scene object put under a
+// persistent one used to stay listed in the old scene, which freed it at the
+// next load while it still hung, updating, under its persistent parent.
+TEST(RuntimeTest, ReparentingAcrossScenesMovesTheObjectToItsRootsScene) {
+  Runtime rt;
+  rt.SetBuildList({"Only"});
+  rt.SetSceneLoader([](int, Scene&) { return true; });
+  ASSERT_TRUE(rt.LoadSceneImmediate(0));
+  GameObject* keeper = rt.CreateObject("Audio", nullptr);
+  rt.DontDestroyOnLoad(keeper);
+  GameObject* adopted = rt.CreateObject("Adopted", nullptr);
+  GameObject* grandchild = rt.CreateObject("Grandchild", adopted->transform());
+  Ref<Sample> sample = grandchild->AddComponent<Sample>();
+  adopted->transform()->SetParent(keeper->transform());
+  EXPECT_EQ(adopted->scene(), &rt.persistentScene());
+  EXPECT_EQ(grandchild->scene(), &rt.persistentScene());
+  EXPECT_EQ(rt.activeScene().ObjectCount(), 0u);
+
+  Ref<GameObject> level = rt.CreateObject("Level", nullptr);
+  Ref<GameObject> lent = rt.CreateObject("Lent", nullptr);
+  rt.DontDestroyOnLoad(lent.get());
+  lent->transform()->SetParent(level->transform());  // goes down with the level
+  EXPECT_EQ(lent->scene(), &rt.activeScene());
+
+  rt.LoadScene(0);
+  rt.Frame(kFrame);
+  rt.Frame(kFrame);
+  EXPECT_FALSE(level);
+  EXPECT_FALSE(lent);
+  ASSERT_TRUE(sample) << "the adopted tree lives on with its persistent root";
+  EXPECT_EQ(keeper->transform()->Find("Adopted/Grandchild"), grandchild->transform());
+  EXPECT_EQ(rt.BehaviourCount(), 1u);
+}
+
 TEST(RuntimeTest, AsyncLoadReportsProgressAndWaitsForActivation) {
   Runtime rt;
   rt.SetBuildList({"Loading", "Gameplay"});
