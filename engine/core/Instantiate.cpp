@@ -128,7 +128,12 @@ GameObject* InstantiateImpl(const GameObject* original, Transform* parent, const
   CloneContext ctx;
   // Copies of templates land in the active scene; copies of live objects next to them.
   Scene* scene = original->IsTemplateTree() ? &rt.activeScene() : original->scene();
-  GameObject* copy = CloneTree(original, parent, parent ? nullptr : scene, ctx);
+  // The copy is built detached (in its parent's scene, so that a copy made
+  // inside the template store never registers as live) and parented once
+  // complete: a parent inside the original's own tree would otherwise make
+  // the copy copy itself, without end.
+  GameObject* copy = CloneTree(original, nullptr, parent ? parent->gameObject()->scene() : scene, ctx);
+  if (parent) copy->transform()->SetParent(parent, /*worldPositionStays=*/false);
   for (auto& [src, dst] : ctx.components) CopyFields(*src, *dst, &RemapThroughContext, &ctx);
   if (pos) copy->transform()->SetPosition(*pos);
   if (rot) copy->transform()->SetRotation(*rot);

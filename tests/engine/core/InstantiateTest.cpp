@@ -73,5 +73,24 @@ TEST(InstantiateTest, InactiveChildStaysInactiveInTheCopy) {
   EXPECT_EQ(ch->layer(), 9);
 }
 
+// A copy made under the original itself (or under one of its children) is a
+// copy of the tree as it was: the copy being built is never copied into itself.
+TEST(InstantiateTest, ACopyUnderItsOwnOriginalCopiesTheTreeAsItWas) {
+  Runtime rt;
+  GameObject* root = rt.CreateObject("Root", nullptr);
+  GameObject* arm = rt.CreateObject("Arm", root->transform());
+  rt.CreateObject("Hand", arm->transform());
+  for (Transform* parent : {root->transform(), arm->transform()}) {
+    const size_t before = rt.activeScene().ObjectCount();
+    GameObject* copy = Instantiate(root, parent);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform()->parent(), parent);
+    EXPECT_EQ(rt.activeScene().ObjectCount(), before + 3) << "Root, Arm and Hand once each";
+    ASSERT_NE(copy->transform()->Find("Arm/Hand"), nullptr);
+    EXPECT_EQ(copy->transform()->Find("Arm")->childCount(), 1);
+    rt.DestroyImmediate(copy);
+  }
+}
+
 }  // namespace
 }  // namespace engine::test
