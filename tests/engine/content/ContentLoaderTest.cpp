@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
+#include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -160,6 +161,39 @@ TEST_F(ContentLoaderTest, SceneInstancesTemplatesWithOverrides) {
   EXPECT_TRUE(level->prefab->IsTemplateTree());
   ContentLoader::SetRoot(previous);
   fs::remove_all(root);
+}
+
+class AwakeCount : public Behaviour {
+  SAWDASH_COMPONENT(AwakeCount)
+public:
+  static inline int awakes = 0;
+  void Awake() override { ++awakes; }
+};
+SAWDASH_REGISTER_COMPONENT(AwakeCount);
+
+// A template whose child is an instance of another template: the nested copy
+// is part of the store, asleep like the rest, and wakes only in copies.
+TEST_F(ContentLoaderTest, NestedTemplateInstancesStayAsleepInTheStore) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "sawdash-content-nested";
+  fs::create_directories(root / "templates");
+  std::ofstream(root / "templates" / "wheel.json") << R"({"name": "wheel", "components": [{"type": "AwakeCount"}]})";
+  const fs::path previous = ContentLoader::Root();
+  ContentLoader::SetRoot(root);
+  AwakeCount::awakes = 0;
+  GameObject* cart = Load(R"({"name": "cart", "children": [{"template": "wheel", "name": "Front"}]})");
+  ContentLoader::SetRoot(previous);
+  fs::remove_all(root);
+  ASSERT_NE(cart, nullptr) << ::testing::PrintToString(errors.messages);
+  Transform* front = cart->transform()->Find("Front");
+  ASSERT_NE(front, nullptr);
+  EXPECT_TRUE(front->gameObject()->IsTemplateTree());
+  rt.Frame(1.0f / 60.0f);
+  EXPECT_EQ(AwakeCount::awakes, 0);
+  EXPECT_EQ(rt.BehaviourCount(), 0u);
+  GameObject* copy = Instantiate(cart);
+  EXPECT_FALSE(copy->transform()->Find("Front")->gameObject()->IsTemplateTree());
+  EXPECT_EQ(AwakeCount::awakes, 1);
 }
 
 TEST_F(ContentLoaderTest, BadSceneLeavesTheSceneEmpty) {
