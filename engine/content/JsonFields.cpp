@@ -1,5 +1,6 @@
 #include "engine/content/JsonFields.h"
 
+#include <cfloat>
 #include <cmath>
 
 namespace engine {
@@ -16,8 +17,10 @@ bool ReadFloats(const json& j, float* out, size_t n) {
   if (!j.is_array() || j.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
     if (!IsNumber(j[i])) return false;
-    out[i] = j[i].get<float>();
-    if (!std::isfinite(out[i])) return false;
+    // Range-checked as a double: converting one beyond the float range is undefined.
+    const double d = j[i].get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+    out[i] = static_cast<float>(d);
   }
   return true;
 }
@@ -90,16 +93,24 @@ void JsonFieldReader::Visit(const char* name, bool& v) {
 void JsonFieldReader::Visit(const char* name, int& v) {
   std::string p;
   if (const json* j = Find(name, p)) {
-    if (j->is_number_integer() && j->get<int64_t>() >= INT32_MIN && j->get<int64_t>() <= INT32_MAX) v = j->get<int>();
-    else if (j->is_number_unsigned() && j->get<uint64_t>() <= INT32_MAX) v = static_cast<int>(j->get<uint64_t>());
-    else Fail(p, "expected integer");
+    // Unsigned first: is_number_integer() holds for unsigned numbers too, and
+    // one above INT64_MAX read as int64 wraps to a negative that passes the range test.
+    if (j->is_number_unsigned()) {
+      if (j->get<uint64_t>() <= INT32_MAX) v = static_cast<int>(j->get<uint64_t>());
+      else Fail(p, "expected integer");
+    } else if (j->is_number_integer() && j->get<int64_t>() >= INT32_MIN && j->get<int64_t>() <= INT32_MAX) {
+      v = j->get<int>();
+    } else {
+      Fail(p, "expected integer");
+    }
   }
 }
 
 void JsonFieldReader::Visit(const char* name, float& v) {
   std::string p;
   if (const json* j = Find(name, p)) {
-    if (j->is_number() && std::isfinite(j->get<double>())) v = j->get<float>();
+    // Finite as a float, not only as a double: 1e39 would become infinity.
+    if (j->is_number() && std::isfinite(j->get<double>()) && std::fabs(j->get<double>()) <= FLT_MAX) v = j->get<float>();
     else Fail(p, "expected number");
   }
 }

@@ -107,6 +107,15 @@ TEST_F(ContentLoaderTest, ErrorsNameTheFileAndTheField) {
        "test.json: children[0].components[0].offset: expected [x, y, z]"},
       {R"({"name": "A", "components": [{"type": "Spawner", "waves": [{"count": 1.5}]}]})",
        "test.json: components[0].waves[0].count: expected integer"},
+      // Numbers that JSON holds but the field cannot.
+      {R"({"name": "A", "components": [{"type": "Spawner", "speed": 1e39}]})",
+       "test.json: components[0].speed: expected number"},
+      {R"({"name": "A", "components": [{"type": "Spawner", "level": 18446744073709551615}]})",
+       "test.json: components[0].level: expected integer"},
+      {R"({"name": "A", "components": [{"type": "Spawner", "level": -2147483649}]})",
+       "test.json: components[0].level: expected integer"},
+      {R"({"name": "A", "components": [{"type": "Spawner", "offset": [0, 1e39, 0]}]})",
+       "test.json: components[0].offset: expected [x, y, z]"},
   };
   for (const auto& c : cases) {
     ContentErrors errs;
