@@ -11,14 +11,13 @@
 #include "engine/input/Finger.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
-#include "engine/services/Prefs.h"
 #include "engine/tween/Tweens.h"
+#include "game/economy/UpgradeManager.h"
 #include "game/framework/GManager.h"
 #include "game/framework/GlobalVariables.h"
 #include "game/framework/Helpers.h"
 #include "game/framework/LevelManager.h"
 #include "game/framework/ReferenceManager.h"
-#include "game/framework/StoredKeys.h"
 #include "game/player/Chainsaw.h"
 #include "game/player/SlicerController.h"
 #include "game/presentation/CameraManager.h"
@@ -144,8 +143,7 @@ void PlayerController::Start() {
   if (levelText && body) levelTextOffset = levelText->transform()->position() - body->position();
 
   // 12. The starting level: the start-level upgrade ("StartLevel") unless a test build overrides it.
-  int startLevel = engine::Prefs::GetInt(Norvel::StoredKeys::kStartLevel.name,
-                                         Norvel::StoredKeys::kStartLevel.defaultValue);
+  int startLevel = UpgradeManager::StartLevel();
   if (GlobalVariables* g = GlobalVariables::instance.get(); g && g->CPICustomStartLevel)
     startLevel = g->CPICustomStartLevelAmount;
   ChangeChainsaw(startLevel);
