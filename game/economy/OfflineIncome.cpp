@@ -149,6 +149,7 @@ void OfflineIncome::ShowOfflineIncomePanel() {
   }
   canvas->SetActive(true);
   engine::ui::Text* amount = UI()->offlineIncomeAmountText.get();
+  if (amount) Tweens::Kill(amount);  // a count-up already running starts over
   Tweens::Value(0.0f, static_cast<float>(generatedIncome), kCountUpSeconds,
                 [amount](float v) {
                   const std::string suffix = UI() ? UI()->endValue : std::string();

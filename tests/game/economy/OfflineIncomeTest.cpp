@@ -136,6 +136,21 @@ TEST_F(OfflineIncomeTest, CountUpEndsWithTheCoinSackAndThePopOfTheAmount) {
   EXPECT_TRUE(ClaimShown());
 }
 
+TEST_F(OfflineIncomeTest, APanelOpenedTwicePaysOnce) {
+  Start(minutes(20), 2, 0);
+  RunFor(0.5f);
+  income->ShowOfflineIncomePanel();  // again, mid count-up
+  EXPECT_EQ(income->generatedIncome, 40);
+  UntilClaimable();
+  income->ShowOfflineIncomePanel();  // and once more after the claim button showed
+  UntilClaimable();
+  ASSERT_TRUE(ClaimShown());
+  EXPECT_EQ(Amount(), "40" + ui().endValue);
+  EXPECT_EQ(ui().claimOfflineIncomeButton->onClick.Count(), 1u);
+  ui().claimOfflineIncomeButton->Click();
+  EXPECT_EQ(data().Coins(), 40) << "one claim listener, one payment";
+}
+
 TEST_F(OfflineIncomeTest, ShortAbsencesPayByLevelAndNothingKeepsTheStoredTime) {
   struct Case {
     int level, income;
