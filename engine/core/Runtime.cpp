@@ -74,6 +74,7 @@ void Runtime::RunHooks(FramePhase phase) {
 
 void Runtime::Frame(float realSeconds) {
   if (shutDown_) return;
+  inFrame_ = true;
   TimeState& t = time_;
   ++t.frameCount;
   RunHooks(FramePhase::Input);
@@ -148,6 +149,7 @@ void Runtime::Frame(float realSeconds) {
     ReplaceActiveScene(idx);
   }
   CompactRoutines();
+  inFrame_ = false;
   ReleaseGraveyard();
 }
 
@@ -404,12 +406,17 @@ void Runtime::DestroyComponentNow(Component* c) {
 }
 
 void Runtime::ReleaseGraveyard() {
+  // Within a frame (a scene replaced at once from a callback) the walk in
+  // progress still indexes behaviours_, and the caller may be one of the
+  // dead: compacting or freeing now would pull both from under it.
+  if (inFrame_) return;
   if (behavioursDirty_) {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int32_t>(i);
     behavioursDirty_ = false;
   }
   graveyard_.clear();
+  retiredScenes_.clear();
 }
 
 void Runtime::DontDestroyOnLoad(GameObject* go) {
@@ -455,7 +462,7 @@ void Runtime::ReplaceActiveScene(int buildIndex) {
                                ? buildList_[static_cast<size_t>(buildIndex)]
                                : "Scene" + std::to_string(buildIndex);
   // The old scene's objects sit in the graveyard and point at the old Scene; keep it alive until release.
-  auto old = std::move(active_);
+  retiredScenes_.push_back(std::move(active_));
   active_ = std::make_unique<Scene>(SceneKind::Active, name, buildIndex);
   ++sceneLoads_;
   BeginBuild();

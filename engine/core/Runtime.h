@@ -236,6 +236,8 @@ private:
   std::vector<Object*> destroyQueue_;
   std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<std::unique_ptr<Scene>> retiredScenes_;  // replaced scenes, kept while their objects are
+  bool inFrame_ = false;                                // between the start and the end of Frame()
 
   std::vector<RoutineEntry> routines_;
   uint64_t nextRoutineId_ = 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestComponents.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Time.h"
@@ -138,6 +139,48 @@ TEST(RuntimeTest, ReparentingAcrossScenesMovesTheObjectToItsRootsScene) {
   EXPECT_FALSE(lent);
   ASSERT_TRUE(sample) << "the adopted tree lives on with its persistent root";
   EXPECT_EQ(keeper->transform()->Find("Adopted/Grandchild"), grandchild->transform());
+  EXPECT_EQ(rt.BehaviourCount(), 1u);
+}
+
+class ImmediateLoader : public Behaviour {
+  SAWDASH_COMPONENT(ImmediateLoader)
+public:
+  int loads = 0;
+  void Update() override {
+    Runtime::Current().LoadSceneImmediate(0);
+    ++loads;  // still this object's memory: it lasts to the end of the frame
+  }
+};
+
+class FrameCounter : public Behaviour {
+  SAWDASH_COMPONENT(FrameCounter)
+public:
+  int updates = 0, lateUpdates = 0;
+  void Update() override { ++updates; }
+  void LateUpdate() override { ++lateUpdates; }
+};
+
+// A scene replaced at once from inside the frame (a callback calling
+// LoadSceneImmediate) used to compact the behaviour list and free the old
+// scene under the walk: later behaviours were skipped and indices ran past
+// the end of the list, and the caller's own memory was gone.
+TEST(RuntimeTest, ImmediateSceneLoadInsideTheFrameKeepsTheWalkAndTheCallerSound) {
+  LogCapture quiet;
+  Runtime rt;
+  rt.SetBuildList({"Only"});
+  rt.SetSceneLoader([](int, Scene&) { return true; });
+  rt.CreateObject("Before", nullptr)->AddComponent<FrameCounter>();
+  Ref<ImmediateLoader> loader = rt.CreateObject("Loader", nullptr)->AddComponent<ImmediateLoader>();
+  GameObject* keeper = rt.CreateObject("Keeper", nullptr);
+  rt.DontDestroyOnLoad(keeper);
+  auto* kept = keeper->AddComponent<FrameCounter>();
+  rt.Frame(kFrame);
+  EXPECT_FALSE(loader);
+  EXPECT_EQ(rt.SceneLoadCount(), 1);
+  EXPECT_EQ(kept->updates, 1) << "the persistent behaviour after the loader still gets its Update";
+  EXPECT_EQ(kept->lateUpdates, 1);
+  rt.Frame(kFrame);
+  EXPECT_EQ(kept->updates, 2);
   EXPECT_EQ(rt.BehaviourCount(), 1u);
 }
 
