@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -34,7 +35,17 @@ const Mat4& Transform::localToWorldMatrix() const {
   UpdateWorld();
   return world_;
 }
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+  const Mat4& m = localToWorldMatrix();
+  if (std::fabs(glm::determinant(m)) > 1e-12f) return glm::inverse(m);
+  // A zero scale on the way up (a pop-out tween's end) makes the matrix
+  // singular and its inverse NaN, which SetPosition would store for good.
+  // Undo the pose instead, with the collapsed axes mapped to 0.
+  const Vec3 s = lossyScale();
+  auto inv = [](float v) { return std::fabs(v) > 1e-6f ? 1.0f / v : 0.0f; };
+  return glm::scale(Mat4(1.0f), Vec3(inv(s.x), inv(s.y), inv(s.z))) * glm::mat4_cast(glm::inverse(rotation())) *
+         glm::translate(Mat4(1.0f), -position());
+}
 
 uint64_t Transform::Version() const { return version_; }
 

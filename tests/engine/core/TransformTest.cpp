@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
@@ -110,6 +112,38 @@ TEST_F(TransformTest, TransformPointAndInverseAgree) {
   Vec3 p{0.5f, -4, 7};
   ExpectNear(t->InverseTransformPoint(t->TransformPoint(p)), p);
   ExpectNear(t->InverseTransformDirection(t->TransformDirection(p)), p);
+}
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A pop-out tween leaves an object at scale 0. Placing a child under it in
+// world space used to invert a singular matrix and leave the child's local
+// position NaN for good, even after the parent grew back.
+TEST_F(TransformTest, ChildrenOfAZeroScaleParentStayFinite) {
+  Transform* parent = Make("parent");
+  parent->SetPosition({1, 2, 3});
+  parent->SetEulerAngles({0, 90, 0});
+  Transform* child = Make("child");
+  child->SetParent(parent, false);
+  child->SetLocalPosition({1, 0, 0});
+  for (const Vec3 scale : {Vec3(0.0f), Vec3(0, 1, 1), Vec3(1e-7f)}) {
+    parent->SetLocalScale(scale);
+    child->SetPosition({5, 5, 5});
+    EXPECT_TRUE(Finite(child->localPosition())) << scale.x << " " << scale.y;
+    EXPECT_TRUE(Finite(parent->InverseTransformPoint({0, 0, 0})));
+    Transform* late = Make("late");
+    late->SetPosition({4, 0, 0});
+    late->SetParent(parent, /*worldPositionStays=*/true);
+    EXPECT_TRUE(Finite(late->localPosition()));
+    EXPECT_TRUE(Finite(late->localScale()));
+  }
+  parent->SetLocalScale(Vec3(1.0f));
+  child->SetPosition({5, 5, 5});
+  ExpectNear(child->position(), {5, 5, 5});
+  // A zero axis alone keeps the others exact.
+  parent->SetLocalScale({1, 0, 2});
+  child->SetPosition({1, 7, 5});
+  ExpectNear(child->position(), {1, 2, 5});
 }
 
 TEST_F(TransformTest, ParentingUnderAnInactiveParentDeactivatesInHierarchy) {
