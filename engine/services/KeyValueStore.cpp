@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -23,10 +25,26 @@ void BindKey(sqlite3_stmt* stmt, int index, std::string_view key) {
   sqlite3_bind_text(stmt, index, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
-std::string FloatText(float v) {
+// Shortest text of a float ("0.1") or, for a stored value no float holds, of the double.
+template <class F>
+std::string FloatText(F v) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+// A stored double as a float, if it is one: the file may hold any double
+// (1e300), and converting one beyond the float range is undefined.
+bool StoredFloat(double v, float& out) {
+  if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+// Column text that reads NULL (a looser table than ours) as empty.
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
 }
 
 }  // namespace
@@ -135,7 +153,8 @@ float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
   if (!s.stmt) return defaultValue;
   BindKey(s.stmt, 1, key);
   if (sqlite3_step(s.stmt) != SQLITE_ROW) return defaultValue;
-  return static_cast<float>(sqlite3_column_double(s.stmt, 0));
+  float v;
+  return StoredFloat(sqlite3_column_double(s.stmt, 0), v) ? v : defaultValue;
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -143,8 +162,7 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
   if (!s.stmt) return std::string(defaultValue);
   BindKey(s.stmt, 1, key);
   if (sqlite3_step(s.stmt) != SQLITE_ROW) return std::string(defaultValue);
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
-  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s.stmt, 0))) : std::string();
+  return ColumnText(s.stmt, 0);
 }
 
 void KeyValueStore::Write(std::string_view key, Kind kind, const void* value) {
@@ -198,10 +216,16 @@ std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
   if (!s.stmt) return out;
   while (sqlite3_step(s.stmt) == SQLITE_ROW) {
     Entry e;
-    e.key = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 0));
+    e.key = ColumnText(s.stmt, 0);  // our table forbids NULL keys; a looser one may not
     switch (sqlite3_column_int(s.stmt, 1)) {
       case 0: e.type = "int"; e.value = std::to_string(sqlite3_column_int(s.stmt, 2)); break;
-      case 1: e.type = "float"; e.value = FloatText(static_cast<float>(sqlite3_column_double(s.stmt, 2))); break;
+      case 1: {
+        e.type = "float";
+        const double d = sqlite3_column_double(s.stmt, 2);
+        float f;
+        e.value = StoredFloat(d, f) ? FloatText(f) : FloatText(d);
+        break;
+      }
       default: {
         e.type = "string";
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.stmt, 2));

@@ -129,6 +129,32 @@ TEST_F(KeyValueStoreTest, ForeignSchemaIsMovedAside) {
   EXPECT_EQ(store.GetInt("COINS"), 11);
 }
 
+// A prefs table of the right columns but a looser definition (edited by
+// hand, or by another build) opens as it is; its odd rows must not crash
+// the readers nor wipe what else the player has.
+TEST_F(KeyValueStoreTest, LooseTableRowsReadSafely) {
+  fs::create_directories(File().parent_path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File().string().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE prefs (key, kind, value);"
+                         "INSERT INTO prefs VALUES (NULL, 0, 5), ('HUGE', 1, 1e300), ('COINS', 0, 40),"
+                         " ('NOTEXT', 2, NULL);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  LogCapture log;
+  KeyValueStore store;
+  ASSERT_TRUE(store.Open(File()));
+  EXPECT_EQ(store.GetInt("COINS"), 40) << "the player's coins stay";
+  EXPECT_EQ(store.GetFloat("HUGE", 1.5f), 1.5f) << "a float beyond the float range reads as the default";
+  EXPECT_EQ(store.GetString("NOTEXT", "d"), "");
+  const auto entries = store.Entries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].key, "") << "a NULL key lists as empty";
+  for (const auto& e : entries) EXPECT_NE(e.value, "inf") << e.key;
+}
+
 TEST_F(KeyValueStoreTest, UnopenablePathKeepsValuesInMemory) {
   fs::create_directories(dir_);
   std::ofstream(dir_ / "file") << "x";
