@@ -16,6 +16,20 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL)";
 
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+
+// Later rows win over earlier ones of the same key, as later writes would have.
+constexpr const char* kRebuild =
+    "BEGIN;"
+    "CREATE TABLE prefs_rebuilt (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL);"
+    "INSERT OR REPLACE INTO prefs_rebuilt (key, kind, value) SELECT key, kind, value FROM prefs"
+    " WHERE key IS NOT NULL AND kind IS NOT NULL AND value IS NOT NULL ORDER BY rowid;"
+    "DROP TABLE prefs;"
+    "ALTER TABLE prefs_rebuilt RENAME TO prefs;"
+    "COMMIT;";
+
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
   ~Statement() { sqlite3_finalize(stmt); }
@@ -90,6 +104,20 @@ bool KeyValueStore::OpenDatabase(const std::string& name) {
     probe.stmt = nullptr;
     CloseDatabase();
     return false;
+  }
+  // The right columns without the unique key (a hand-made or older table):
+  // every write's upsert would fail, and nothing more would ever be saved.
+  // Rebuild the table as ours, keeping every complete row.
+  Statement upsert;
+  if (sqlite3_prepare_v2(db_, kUpsert, -1, &upsert.stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(upsert.stmt);
+    upsert.stmt = nullptr;
+    if (sqlite3_exec(db_, kRebuild, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      CloseDatabase();
+      return false;
+    }
+    Log::Warningf("{}: the store's table had no unique key; rebuilt with its values", name);
   }
   return true;
 }
@@ -166,8 +194,7 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 }
 
 void KeyValueStore::Write(std::string_view key, Kind kind, const void* value) {
-  Statement s{Prepare("INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
-                      "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value")};
+  Statement s{Prepare(kUpsert)};
   if (!s.stmt) {
     Log::Warningf("{}: cannot write {}", file_.empty() ? std::string("store") : file_.string(), key);
     return;

@@ -130,29 +130,40 @@ TEST_F(KeyValueStoreTest, ForeignSchemaIsMovedAside) {
 }
 
 // A prefs table of the right columns but a looser definition (edited by
-// hand, or by another build) opens as it is; its odd rows must not crash
-// the readers nor wipe what else the player has.
-TEST_F(KeyValueStoreTest, LooseTableRowsReadSafely) {
+// hand, or by another build) opens keeping the player's values. Without its
+// unique key every later write used to fail; its odd rows (a NULL key, a
+// double no float holds) must not crash the readers.
+TEST_F(KeyValueStoreTest, LooseTableIsRebuiltKeepingItsValues) {
   fs::create_directories(File().parent_path());
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(File().string().c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
                          "CREATE TABLE prefs (key, kind, value);"
                          "INSERT INTO prefs VALUES (NULL, 0, 5), ('HUGE', 1, 1e300), ('COINS', 0, 40),"
-                         " ('NOTEXT', 2, NULL);",
+                         " ('NOTEXT', 2, NULL), ('LEVEL', 0, 2), ('LEVEL', 0, 3);",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
-  LogCapture log;
-  KeyValueStore store;
-  ASSERT_TRUE(store.Open(File()));
-  EXPECT_EQ(store.GetInt("COINS"), 40) << "the player's coins stay";
-  EXPECT_EQ(store.GetFloat("HUGE", 1.5f), 1.5f) << "a float beyond the float range reads as the default";
-  EXPECT_EQ(store.GetString("NOTEXT", "d"), "");
-  const auto entries = store.Entries();
-  ASSERT_EQ(entries.size(), 4u);
-  EXPECT_EQ(entries[0].key, "") << "a NULL key lists as empty";
-  for (const auto& e : entries) EXPECT_NE(e.value, "inf") << e.key;
+  {
+    LogCapture log;
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(File()));
+    EXPECT_EQ(log.CountContaining("rebuilt"), 1);
+    EXPECT_TRUE(store.MovedAside().empty());
+    EXPECT_EQ(store.GetInt("COINS"), 40) << "the player's coins stay";
+    EXPECT_EQ(store.GetInt("LEVEL"), 3) << "the later row of a key wins";
+    EXPECT_EQ(store.GetFloat("HUGE", 1.5f), 1.5f) << "a double beyond the float range reads as the default";
+    EXPECT_FALSE(store.HasKey("NOTEXT"));
+    const auto entries = store.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].key, "HUGE");
+    EXPECT_EQ(entries[1].value, "1e+300");
+    store.SetInt("COINS", 41);
+    EXPECT_EQ(log.CountContaining("cannot write"), 0);
+  }
+  KeyValueStore again;
+  ASSERT_TRUE(again.Open(File()));
+  EXPECT_EQ(again.GetInt("COINS"), 41) << "writes reach the file";
 }
 
 TEST_F(KeyValueStoreTest, UnopenablePathKeepsValuesInMemory) {
