@@ -39,6 +39,15 @@ public:
     h.call = std::move(fn);
     handlers_.push_back(std::move(h));
   }
+  /// The same for an owner that is an engine object: skipped once it is
+  /// destroyed, like a member-function handler (a lambda capturing `this`
+  /// would otherwise run on a freed behaviour).
+  template <class T>
+    requires std::is_base_of_v<Object, T>
+  void Add(T* owner, std::function<void(Args...)> fn) {
+    Add(static_cast<const void*>(owner), std::move(fn));
+    handlers_.back().life = owner->Life();
+  }
   /// Removes the first subscription of exactly this (object, member) pair.
   template <class T>
   bool Remove(T* obj, void (T::*fn)(Args...)) {

@@ -45,6 +45,25 @@ TEST(EventTest, DestroyedListenersAreSkipped) {
   EXPECT_EQ(live->total, 4);
 }
 
+// A callable subscribed with a behaviour as its owner (button->onClick.Add(this,
+// [this] { ... })) used to be called after the behaviour was freed.
+TEST(EventTest, CallablesOwnedByADestroyedObjectAreSkipped) {
+  Runtime rt;
+  auto* dead = rt.CreateObject("dead", nullptr)->AddComponent<Listener>();
+  auto* live = rt.CreateObject("live", nullptr)->AddComponent<Listener>();
+  Event<int> e;
+  e.Add(dead, [dead](int v) { dead->OnValue(v); });
+  e.Add(live, [live](int v) { live->OnValue(v); });
+  e.Invoke(1);
+  rt.DestroyImmediate(dead->gameObject());
+  rt.Frame(0.02f);  // the dead object's memory is gone now
+  e.Invoke(4);
+  EXPECT_EQ(live->total, 5);
+  e.RemoveAll(live);
+  e.Invoke(8);
+  EXPECT_EQ(live->total, 5) << "RemoveAll still finds an object-owned callable";
+}
+
 TEST(EventTest, HandlersRunInSubscriptionOrderAndARemovedOneIsSkippedAtOnce) {
   Event<> e;
   std::vector<int> order;
