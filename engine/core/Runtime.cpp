@@ -575,8 +575,29 @@ void Runtime::TickRoutines(bool endOfFrame) {
         case K::Frame: resume = laterFrame; break;
         case K::Scaled: resume = laterFrame && time_.time + 1e-9 >= w.until; break;
         case K::Realtime: resume = laterFrame && time_.unscaledTime + 1e-9 >= w.until; break;
-        case K::Until: resume = !w.condition || w.condition(); break;
-        case K::While: resume = !w.condition || !w.condition(); break;
+        case K::Until:
+        case K::While: {
+          if (!w.condition) {
+            resume = true;
+            break;
+          }
+          // The condition may stop this very routine (by disabling or
+          // destroying its owner). Marked running, its frame (which holds the
+          // condition) outlives the call; it is released here afterwards.
+          const bool until = w.kind == K::Until;
+          routines_[i].running = true;
+          const bool holds = w.condition();
+          RoutineEntry& after = routines_[i];  // the list may have grown meanwhile
+          after.running = false;
+          if (after.stopped) {
+            after.handle.destroy();
+            after.handle = {};
+            routinesDirty_ = true;
+            continue;
+          }
+          resume = until ? holds : !holds;
+          break;
+        }
         case K::Child: {
           resume = true;
           for (size_t j = 0; j < routines_.size(); ++j)

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 
 namespace engine::test {
@@ -47,6 +48,21 @@ public:
   Routine Throws() {
     co_await NextFrame{};
     throw std::runtime_error("boom");
+  }
+  // Conditions that stop their own routine, as a condition calling game code may.
+  Routine GateThatDisables() {
+    co_await WaitUntil{[this] {
+      SetEnabled(false);
+      return true;
+    }};
+    marks.push_back("after");
+  }
+  Routine GateThatDestroys() {
+    co_await WaitWhile{[this] {
+      Runtime::Current().DestroyImmediate(gameObject());
+      return false;
+    }};
+    marks.push_back("after");
   }
 };
 
@@ -111,6 +127,23 @@ TEST_F(RoutineTest, DisablingOrDestroyingTheOwnerStopsItsRoutines) {
   auto g = r->StartRoutine(r->Waits(0.3f));
   rt.Destroy(r->gameObject());
   Frames(5);
+  EXPECT_FALSE(rt.IsRoutineRunning(g));
+}
+
+// A condition that disabled or destroyed its routine's owner used to have
+// its own frame destroyed under it, and the stopped routine was then resumed
+// through a null handle.
+TEST_F(RoutineTest, AConditionThatStopsItsOwnRoutineEndsIt) {
+  auto h = r->StartRoutine(r->GateThatDisables());
+  Frames(2);
+  EXPECT_FALSE(rt.IsRoutineRunning(h));
+  EXPECT_TRUE(r->marks.empty());
+
+  r->SetEnabled(true);
+  auto g = r->StartRoutine(r->GateThatDestroys());
+  Ref<Runner> alive = r;
+  Frames(2);
+  EXPECT_FALSE(alive);
   EXPECT_FALSE(rt.IsRoutineRunning(g));
 }
 
