@@ -65,8 +65,17 @@ void Runtime::RemoveHook(int id) {
 void Runtime::RunHooks(FramePhase phase) {
   for (size_t i = 0; i < hooks_.size(); ++i) {
     if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
+    const int id = hooks_[i].id;
     auto fn = hooks_[i].fn;
     fn();
+    // A hook added by the call (a module system made lazily) may have moved
+    // this one down the list: carry on from its new place, not run it again.
+    if (i >= hooks_.size() || hooks_[i].id != id)
+      for (size_t j = 0; j < hooks_.size(); ++j)
+        if (hooks_[j].id == id) {
+          i = j;
+          break;
+        }
   }
 }
 

@@ -235,6 +235,28 @@ TEST(RuntimeTest, HooksRunInPhaseAndOrder) {
   EXPECT_EQ(seen, (std::vector<std::string>{"scene", "ui", "end"}));
 }
 
+// A module system made lazily inside a hook (the first tween or canvas made
+// by a trigger callback) adds hooks of earlier phases; the insertion used to
+// shift the running hook forward, so it ran twice in that pass.
+TEST(RuntimeTest, AHookAddedWhileHooksRunShiftsNothing) {
+  Runtime rt;
+  std::vector<std::string> seen;
+  bool added = false;
+  rt.AddHook(FramePhase::Physics, 0, [&] {
+    seen.push_back("physics");
+    if (added) return;
+    added = true;
+    rt.AddHook(FramePhase::Input, 0, [&] { seen.push_back("input"); });
+    rt.AddHook(FramePhase::Physics, 5, [&] { seen.push_back("late physics"); });
+  });
+  rt.AddHook(FramePhase::Physics, 10, [&] { seen.push_back("after"); });
+  rt.Frame(0.02f);  // one fixed step
+  EXPECT_EQ(seen, (std::vector<std::string>{"physics", "late physics", "after"}));
+  seen.clear();
+  rt.Frame(0.02f);
+  EXPECT_EQ(seen, (std::vector<std::string>{"input", "physics", "late physics", "after"}));
+}
+
 TEST(RuntimeTest, TimeScaleScalesDeltaTimeButNotUnscaled) {
   Runtime rt;
   Time::SetTimeScale(0.2f);
