@@ -164,8 +164,10 @@ void Runtime::Frame(float realSeconds) {
 
 void Runtime::Shutdown() {
   if (shutDown_) return;
-  for (Behaviour* b : behaviours_)
-    if (b && b->awoken_ && b->IsAlive()) b->OnApplicationQuit();
+  // By index over the behaviours there at quit: a call may add more (and so reallocate the list).
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Behaviour* b = behaviours_[i]; b && b->awoken_ && b->IsAlive()) b->OnApplicationQuit();
   shutDown_ = true;
   DestroyScene(*active_);
   DestroyScene(*persistent_);

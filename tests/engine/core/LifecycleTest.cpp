@@ -31,6 +31,14 @@ struct Killer : Behaviour {
   }
 };
 
+// Makes objects with behaviours from OnApplicationQuit (a last save that spawns a helper).
+struct QuitSpawner : Behaviour {
+  SAWDASH_COMPONENT(QuitSpawner)
+  void OnApplicationQuit() override {
+    for (int i = 0; i < 64; ++i) Runtime::Current().CreateObject("helper", nullptr)->AddComponent<Probe>();
+  }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
   void SetUp() override { CallLog().clear(); }
@@ -177,6 +185,18 @@ TEST_F(LifecycleTest, ShutdownSendsApplicationQuitThenDestroysEverything) {
   EXPECT_THAT(CallLog(), ElementsAre("q.OnApplicationQuit", "q.OnDisable", "q.OnDestroy"));
   rt.Shutdown();
   EXPECT_EQ(CallLog().size(), 3u) << "Shutdown is idempotent";
+}
+
+// The quit walk went over the behaviour list by iterator while the calls
+// could grow it, reading freed memory once it reallocated.
+TEST_F(LifecycleTest, BehavioursMadeByApplicationQuitAreSafe) {
+  rt.CreateObject("saver", nullptr)->AddComponent<QuitSpawner>();
+  MakeProbe("q");
+  rt.Frame(kFrame);
+  CallLog().clear();
+  rt.Shutdown();
+  EXPECT_THAT(CallLog(), ::testing::Contains("q.OnApplicationQuit"));
+  EXPECT_EQ(rt.BehaviourCount(), 0u) << "the helpers go down with everything else";
 }
 
 }  // namespace
