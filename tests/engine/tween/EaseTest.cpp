@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace engine::tween::test {
@@ -34,10 +36,20 @@ const EaseCase kCases[] = {
     {Ease::InOutBack, "InOutBack overshoots above 1", 0.75f, 1.0996818f},
     {Ease::InOutBack, "InOutBack middle", 0.5f, 0.5f},
     {Ease::InBack, "InBack", 0.5f, 0.125f * (2.70158f - 2 * 1.70158f)},
+    {Ease::InOutCubic, "InOutCubic", 0.25f, 4 * 0.015625f},
+    {Ease::InOutCubic, "InOutCubic late", 0.75f, 1 - 4 * 0.015625f},
+    {Ease::OutBack, "OutBack overshoots", 0.5f, 1 + 0.25f * (1.70158f - 0.5f * 2.70158f)},
+    {Ease::InOutBounce, "InOutBounce", 0.25f, 0.5f * (1 - 0.765625f)},
+    {Ease::InOutBounce, "InOutBounce late", 0.75f, 0.5f * (1 + 0.765625f)},
 };
 
 TEST(Ease, MidValues) {
   for (const EaseCase& c : kCases) EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f) << c.name;
+  // Every curve has a case of its own.
+  for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBack); ++e)
+    EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases),
+                            [e](const EaseCase& c) { return c.ease == static_cast<Ease>(e); }))
+        << EaseName(static_cast<Ease>(e));
 }
 
 TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
