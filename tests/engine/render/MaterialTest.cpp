@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+
 #include "engine/content/ContentLoader.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Instantiate.h"
@@ -5,6 +8,7 @@
 #include "engine/render/MaterialField.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TextureLibrary.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace engine::test {
@@ -157,6 +161,26 @@ TEST_F(MaterialTest, MaterialAndTextureFieldsLoadByNameAndCopyShared) {
   GameObject* copy = Instantiate(go);
   EXPECT_EQ(copy->GetComponent<MaterialHolder>()->mat.get(), h->mat.get());
   EXPECT_EQ(copy->GetComponent<MaterialHolder>()->tex.get(), h->tex.get());
+}
+
+// Texture files come from the content folder: a damaged one warns, naming
+// the file, and draws white; the name is then known, so it warns once.
+TEST_F(MaterialTest, UnreadableTextureFileWarnsOnceAndIsWhite) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "sawdash-render-textures";
+  fs::create_directories(root / "textures");
+  std::ofstream(root / "textures" / "Damaged.png", std::ios::binary) << "\x89PNG\r\n\x1a\n but then nothing";
+  const fs::path previous = ContentLoader::Root();
+  ContentLoader::SetRoot(root);
+  LogCapture log;
+  auto first = TextureLibrary::Get("Damaged");
+  auto again = TextureLibrary::Get("Damaged");
+  ContentLoader::SetRoot(previous);
+  fs::remove_all(root);
+  TextureLibrary::Clear();
+  EXPECT_EQ(first, Texture::WhiteShared());
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(log.CountContaining("Damaged.png: not a readable PNG image"), 1);
 }
 
 }  // namespace
