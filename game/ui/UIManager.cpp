@@ -11,7 +11,6 @@
 #include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
 #include "engine/tween/UiTweens.h"
-#include "engine/ui/Selectable.h"
 #include "game/economy/CoinsManager.h"
 #include "game/framework/GManager.h"
 #include "game/framework/GameData.h"
@@ -43,13 +42,6 @@ constexpr float kCountSeconds = 0.5f;
 constexpr float kPulseScale = 1.3f;
 constexpr float kCoinPulseScale = 1.5f;
 constexpr float kPanelAlpha = 0.5f;
-
-// A button that was hidden keeps the greyed tint it took when it went away;
-// showing it again must bring back its normal look.
-void RefreshButtons(engine::GameObject* go) {
-  for (engine::ui::Selectable* s : go->GetComponentsInChildren<engine::ui::Selectable>())
-    s->SetInteractable(s->interactable());
-}
 
 void FillPool(const engine::GameObject* parent, std::vector<engine::Ref<engine::ui::Text>>& pool) {
   pool.clear();
@@ -111,7 +103,6 @@ void UIManager::Show(const engine::RefBase& element, bool visible) {
     if (auto* c = dynamic_cast<engine::Component*>(o)) go = c->gameObject();
   if (!go) return;
   go->SetActive(visible);
-  if (visible) RefreshButtons(go);
 }
 
 void UIManager::PopIn(engine::GameObject* element) {
@@ -119,7 +110,6 @@ void UIManager::PopIn(engine::GameObject* element) {
   engine::Transform* t = element->transform();
   Tweens::Kill(t);
   element->SetActive(true);
-  RefreshButtons(element);
   t->SetLocalScale(engine::Vec3(0.0f));
   Tweens::Scale(t, 1.0f, UISpeed);
 }
