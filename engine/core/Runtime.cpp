@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -12,6 +13,20 @@ namespace engine {
 namespace {
 Runtime* g_current = nullptr;
 constexpr int kAsyncLoadFrames = 3;
+
+// Exceptions never cross the frame loop: one thrown by a behaviour's call is
+// logged, naming the call and the object, and the frame goes on (the other
+// behaviours still get theirs).
+template <class F>
+void Guarded(const char* call, const Behaviour* b, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Error(fmt::format("{} of \"{}\" ({}) threw: {}", call, b->gameObject()->name(), b->TypeName(), e.what()));
+  } catch (...) {
+    Log::Error(fmt::format("{} of \"{}\" ({}) threw an unknown exception", call, b->gameObject()->name(), b->TypeName()));
+  }
+}
 
 template <class F>
 void ForSubtree(GameObject* go, F&& f) {
@@ -67,7 +82,13 @@ void Runtime::RunHooks(FramePhase phase) {
     if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
     const int id = hooks_[i].id;
     auto fn = hooks_[i].fn;
-    fn();
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("A frame hook threw: ") + e.what());
+    } catch (...) {
+      Log::Error("A frame hook threw an unknown exception");
+    }
     // A hook added by the call (a module system made lazily) may have moved
     // this one down the list: carry on from its new place, not run it again.
     if (i >= hooks_.size() || hooks_[i].id != id)
@@ -98,13 +119,13 @@ void Runtime::Frame(float realSeconds) {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabledCalled_) b->Update();
+    if (b && b->started_ && b->enabledCalled_) Guarded("Update", b, [b] { b->Update(); });
   }
   RunHooks(FramePhase::AfterUpdate);
   TickRoutines(false);
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabledCalled_) b->LateUpdate();
+    if (b && b->started_ && b->enabledCalled_) Guarded("LateUpdate", b, [b] { b->LateUpdate(); });
   }
   RunHooks(FramePhase::AfterLateUpdate);
 
@@ -116,7 +137,7 @@ void Runtime::Frame(float realSeconds) {
     const size_t nf = behaviours_.size();
     for (size_t i = 0; i < nf; ++i) {
       Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->enabledCalled_) b->FixedUpdate();
+      if (b && b->started_ && b->enabledCalled_) Guarded("FixedUpdate", b, [b] { b->FixedUpdate(); });
     }
     RunHooks(FramePhase::Physics);
     t.inFixedStep = false;
@@ -167,7 +188,8 @@ void Runtime::Shutdown() {
   // By index over the behaviours there at quit: a call may add more (and so reallocate the list).
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i)
-    if (Behaviour* b = behaviours_[i]; b && b->awoken_ && b->IsAlive()) b->OnApplicationQuit();
+    if (Behaviour* b = behaviours_[i]; b && b->awoken_ && b->IsAlive())
+      Guarded("OnApplicationQuit", b, [b] { b->OnApplicationQuit(); });
   shutDown_ = true;
   DestroyScene(*active_);
   DestroyScene(*persistent_);
@@ -182,11 +204,13 @@ void Runtime::Shutdown() {
 
 void Runtime::NotifyFocus(bool focused) {
   for (size_t i = 0; i < behaviours_.size(); ++i)
-    if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_) b->OnApplicationFocus(focused);
+    if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_)
+      Guarded("OnApplicationFocus", b, [b, focused] { b->OnApplicationFocus(focused); });
 }
 void Runtime::NotifyPause(bool paused) {
   for (size_t i = 0; i < behaviours_.size(); ++i)
-    if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_) b->OnApplicationPause(paused);
+    if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_)
+      Guarded("OnApplicationPause", b, [b, paused] { b->OnApplicationPause(paused); });
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -224,12 +248,12 @@ void Runtime::AwakeAndEnable(Behaviour* b) {
   if (b->destroyed_) return;
   if (!b->awoken_) {
     b->awoken_ = true;
-    b->Awake();
+    Guarded("Awake", b, [b] { b->Awake(); });
   }
   if (!b->IsAlive() || b->destroyed_ || !b->enabled_ || !b->gameObject()->activeInHierarchy()) return;
   if (b->enabledCalled_) return;
   b->enabledCalled_ = true;
-  b->OnEnable();
+  Guarded("OnEnable", b, [b] { b->OnEnable(); });
   if (!b->started_) pendingStart_.push_back(b);
 }
 
@@ -237,7 +261,7 @@ void Runtime::Disable(Behaviour* b) {
   if (!b->enabledCalled_) return;
   b->enabledCalled_ = false;
   StopRoutinesOf(b);
-  b->OnDisable();
+  Guarded("OnDisable", b, [b] { b->OnDisable(); });
 }
 
 void Runtime::ProcessStarts() {
@@ -245,7 +269,7 @@ void Runtime::ProcessStarts() {
     Behaviour* b = pendingStart_[i];
     if (!b->IsAlive() || b->destroyed_ || b->started_ || !b->enabledCalled_) continue;
     b->started_ = true;
-    b->Start();
+    Guarded("Start", b, [b] { b->Start(); });
   }
   pendingStart_.clear();
 }
@@ -378,7 +402,7 @@ void Runtime::DestroyObjectNow(GameObject* root) {
   for (GameObject* go : tree)
     for (size_t i = 0; i < go->components_.size(); ++i)
       if (auto* b = dynamic_cast<Behaviour*>(go->components_[i].get()); b && !b->destroyed_) {
-        if (b->awoken_) b->OnDestroy();
+        if (b->awoken_) Guarded("OnDestroy", b, [b] { b->OnDestroy(); });
         Unregister(b);
       }
   if (Transform* p = root->transform_->parent_) {
@@ -403,7 +427,7 @@ void Runtime::DestroyComponentNow(Component* c) {
   if (!c->IsAlive()) return;
   if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->destroyed_) {
     Disable(b);
-    if (b->awoken_) b->OnDestroy();
+    if (b->awoken_) Guarded("OnDestroy", b, [b] { b->OnDestroy(); });
     Unregister(b);
   }
   c->MarkDead();

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "Probe.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 
@@ -36,6 +39,23 @@ struct QuitSpawner : Behaviour {
   SAWDASH_COMPONENT(QuitSpawner)
   void OnApplicationQuit() override {
     for (int i = 0; i < 64; ++i) Runtime::Current().CreateObject("helper", nullptr)->AddComponent<Probe>();
+  }
+};
+
+// Throws from the calls it is told to (an .at() out of range in game code).
+struct Thrower : Behaviour {
+  SAWDASH_COMPONENT(Thrower)
+  bool inAwake = false, inUpdate = false, inDestroy = false;
+  int updates = 0;
+  void Awake() override {
+    if (inAwake) throw std::out_of_range("awake");
+  }
+  void Update() override {
+    ++updates;
+    if (inUpdate) throw std::out_of_range("vector::_M_range_check");
+  }
+  void OnDestroy() override {
+    if (inDestroy) throw 7;
   }
 };
 
@@ -197,6 +217,41 @@ TEST_F(LifecycleTest, BehavioursMadeByApplicationQuitAreSafe) {
   rt.Shutdown();
   EXPECT_THAT(CallLog(), ::testing::Contains("q.OnApplicationQuit"));
   EXPECT_EQ(rt.BehaviourCount(), 0u) << "the helpers go down with everything else";
+}
+
+// Exceptions never cross the frame loop: a throwing behaviour call is
+// logged naming the call and the object, and the frame goes on for the rest.
+TEST_F(LifecycleTest, AThrowingCallIsLoggedAndTheFrameGoesOn) {
+  LogCapture log;
+  auto* bad = rt.CreateObject("bad", nullptr)->AddComponent<Thrower>();
+  bad->inUpdate = true;
+  Probe* after = MakeProbe("after");
+  int hookRuns = 0;
+  rt.AddHook(FramePhase::Render, 0, [] { throw std::runtime_error("hook"); });
+  rt.AddHook(FramePhase::Render, 1, [&] { ++hookRuns; });
+  rt.Frame(kFrame);
+  rt.Frame(kFrame);
+  EXPECT_EQ(bad->updates, 2) << "a throwing Update is called again next frame";
+  EXPECT_EQ(after->updates, 2);
+  EXPECT_EQ(hookRuns, 2);
+  EXPECT_EQ(log.CountContaining("Update of \"bad\" (Thrower) threw: vector::_M_range_check"), 2);
+  EXPECT_EQ(log.CountContaining("A frame hook threw: hook"), 2);
+
+  // A throwing Awake still enables and starts the behaviour; a throwing OnDestroy still destroys it.
+  GameObject* late = rt.CreateObject("late", nullptr);
+  late->SetActive(false);
+  auto* t = late->AddComponent<Thrower>();
+  t->inAwake = true;
+  t->inDestroy = true;
+  late->SetActive(true);
+  rt.Frame(kFrame);
+  EXPECT_EQ(t->updates, 1);
+  EXPECT_EQ(log.CountContaining("Awake of \"late\" (Thrower) threw: awake"), 1);
+  Ref<Thrower> gone = t;
+  rt.Destroy(late);
+  rt.Frame(kFrame);
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(log.CountContaining("OnDestroy of \"late\" (Thrower) threw an unknown exception"), 1);
 }
 
 }  // namespace
