@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -743,10 +744,18 @@ struct PhysicsWorld::Impl {
     for (Behaviour* b : calling) {
       if (runtime.SceneLoadCount() != scene) return false;
       if (!b->IsAlive() || !b->IsActiveAndEnabled() || !other->binding_) continue;
-      switch (kind) {
-        case ContactEvent::Enter: b->OnTriggerEnter(other); break;
-        case ContactEvent::Stay: b->OnTriggerStay(other); break;
-        case ContactEvent::Exit: b->OnTriggerExit(other); break;
+      // A throwing callback is logged; the others of the step still hear
+      // theirs, since the step's contacts are already taken as delivered.
+      try {
+        switch (kind) {
+          case ContactEvent::Enter: b->OnTriggerEnter(other); break;
+          case ContactEvent::Stay: b->OnTriggerStay(other); break;
+          case ContactEvent::Exit: b->OnTriggerExit(other); break;
+        }
+      } catch (const std::exception& e) {
+        Log::Error(fmt::format("A trigger callback of \"{}\" threw: {}", b->gameObject()->name(), e.what()));
+      } catch (...) {
+        Log::Error(fmt::format("A trigger callback of \"{}\" threw an unknown exception", b->gameObject()->name()));
       }
     }
     return runtime.SceneLoadCount() == scene;

@@ -1,6 +1,8 @@
 // Trigger contacts: who hears them, when, and how they end.
 #include "tests/engine/physics/PhysicsFixture.h"
 
+#include <stdexcept>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -22,6 +24,13 @@ public:
     c->SetIsTrigger(true);
     DestroyImmediate(other->gameObject());
   }
+};
+
+// Throws from every trigger call, as game code with a bug might.
+class ThrowingReceiver final : public Behaviour {
+  SAWDASH_COMPONENT(ThrowingReceiver)
+public:
+  void OnTriggerEnter(Collider*) override { throw std::runtime_error("enter"); }
 };
 
 // Notes the clock and the order of calls in a trigger callback.
@@ -365,6 +374,23 @@ TEST_F(PhysicsFixture, ContactsAreDeliveredInTheCollidersCreationOrder) {
   for (const char* name : {"One", "Two", "Three"}) Box(Object(name, Vec3(0.5f, 0, 0)));
   Step();
   EXPECT_EQ(log->Take(), (Events{"enter:One", "enter:Two", "enter:Three"}));
+}
+
+// A throwing callback used to leave the physics hook with the step's
+// contacts already taken as delivered: the rest of its events were lost.
+TEST_F(PhysicsFixture, AThrowingTriggerCallbackIsLoggedAndTheOthersStillHear) {
+  LogCapture capture;
+  GameObject* probe = Object("Probe");
+  Sphere(probe, 3.0f, true);
+  Body(probe, true);
+  probe->AddComponent<ThrowingReceiver>();
+  auto* log = probe->AddComponent<TriggerLog>();
+  for (const char* name : {"One", "Two"}) Box(Object(name, Vec3(0.5f, 0, 0)));
+  Step();
+  EXPECT_EQ(log->Take(), (Events{"enter:One", "enter:Two"}));
+  EXPECT_EQ(capture.CountContaining("A trigger callback of \"Probe\" threw: enter"), 2);
+  Step();
+  EXPECT_EQ(log->Take(), (Events{"stay:One", "stay:Two"}));
 }
 
 TEST_F(PhysicsFixture, TriggerCallsComeInThePhysicsPhaseWithTheFixedStepAsDeltaTime) {
