@@ -79,19 +79,24 @@ bool KeyValueStore::OpenDatabase(const std::string& name) {
     return false;
   }
   sqlite3_busy_timeout(db_, 2000);
-  // quick_check reads every page: a torn or foreign file fails here rather
-  // than on some later read.
-  Statement check;
-  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check.stmt, nullptr) != SQLITE_OK ||
-      sqlite3_step(check.stmt) != SQLITE_ROW ||
-      std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) != "ok") {
-    sqlite3_finalize(check.stmt);
-    check.stmt = nullptr;
-    CloseDatabase();
-    return false;
+  // integrity_check reads every page, so a torn or foreign file fails here
+  // rather than on some later read; unlike quick_check it also matches each
+  // index against its table. A key index that lost rows reads those keys as
+  // absent and fails every later write ("malformed"): it is rebuilt from the
+  // table's rows, which keeps the player's values.
+  auto intact = [this] {
+    Statement check;
+    return sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check.stmt, nullptr) == SQLITE_OK &&
+           sqlite3_step(check.stmt) == SQLITE_ROW && sqlite3_column_text(check.stmt, 0) &&
+           std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check.stmt, 0))) == "ok";
+  };
+  if (!intact()) {
+    if (sqlite3_exec(db_, "REINDEX", nullptr, nullptr, nullptr) != SQLITE_OK || !intact()) {
+      CloseDatabase();
+      return false;
+    }
+    Log::Warningf("{}: the store's index was damaged; rebuilt from its values", name);
   }
-  sqlite3_finalize(check.stmt);
-  check.stmt = nullptr;
   if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr) != SQLITE_OK ||
       sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
     CloseDatabase();

@@ -4,7 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -164,6 +166,63 @@ TEST_F(KeyValueStoreTest, LooseTableIsRebuiltKeepingItsValues) {
   KeyValueStore again;
   ASSERT_TRUE(again.Open(File()));
   EXPECT_EQ(again.GetInt("COINS"), 41) << "writes reach the file";
+}
+
+// Found by the store fuzz target: a key index that lost a row (its page
+// otherwise sound, so a quick check passes) hid that key from every read and
+// made every write fail as "malformed". The index is rebuilt from the rows.
+TEST_F(KeyValueStoreTest, DamagedKeyIndexIsRebuiltKeepingTheValues) {
+  fs::create_directories(File().parent_path());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File().string().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL);"
+                         "INSERT INTO prefs VALUES ('COINS', 0, 1250), ('COINMULT', 1, 1.5), ('LASTTIME', 2, 'x');",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'", -1,
+                               &q, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  const int root = sqlite3_column_int(q, 0);
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  // The index's leaf page forgets its last cell (the largest key,
+  // LASTTIME), whose bytes are then counted as fragments, as they would be.
+  std::string bytes;
+  {
+    std::ifstream in(File(), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  auto u16 = [&](size_t at) { return static_cast<size_t>(static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1])); };
+  const size_t pageSize = u16(16);
+  const size_t page = static_cast<size_t>(root - 1) * pageSize;
+  ASSERT_EQ(static_cast<uint8_t>(bytes[page]), 0x0a) << "an index leaf";
+  const size_t cells = u16(page + 3);
+  ASSERT_EQ(cells, 3u);
+  const size_t dropped = u16(page + 8 + 2 * (cells - 1));
+  size_t next = pageSize;
+  for (size_t i = 0; i + 1 < cells; ++i)
+    if (const size_t at = u16(page + 8 + 2 * i); at > dropped) next = std::min(next, at);
+  bytes[page + 4] = static_cast<char>(cells - 1);
+  bytes[page + 7] = static_cast<char>(next - dropped);
+  std::ofstream(File(), std::ios::binary | std::ios::trunc) << bytes;
+
+  {
+    LogCapture log;
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(File()));
+    EXPECT_EQ(log.CountContaining("index was damaged"), 1);
+    EXPECT_TRUE(store.MovedAside().empty());
+    EXPECT_EQ(store.GetString("LASTTIME"), "x");
+    EXPECT_EQ(store.Entries().size(), 3u);
+    store.SetInt("COINS", 1300);
+    EXPECT_EQ(log.CountContaining("failed"), 0);
+  }
+  KeyValueStore again;
+  ASSERT_TRUE(again.Open(File()));
+  EXPECT_EQ(again.GetInt("COINS"), 1300);
 }
 
 TEST_F(KeyValueStoreTest, UnopenablePathKeepsValuesInMemory) {
