@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
           case 1: {
             // Bytes that shape JSON; the modulo keeps the pick inside the literal (not its NUL).
             static constexpr char kSyntax[] = " {}[]\",:0-9.e\\";
-            buf.insert(buf.begin() + static_cast<long>(at), static_cast<uint8_t>(kSyntax[rng() % (sizeof kSyntax - 1)]));
+            buf.insert(buf.begin() + static_cast<long>(at),
+                       static_cast<uint8_t>(kSyntax[rng() % (sizeof kSyntax - 1)]));
             break;
           }
           case 2:

@@ -110,8 +110,10 @@ void JsonFieldReader::Visit(const char* name, float& v) {
   std::string p;
   if (const json* j = Find(name, p)) {
     // Finite as a float, not only as a double: 1e39 would become infinity.
-    if (j->is_number() && std::isfinite(j->get<double>()) && std::fabs(j->get<double>()) <= FLT_MAX) v = j->get<float>();
-    else Fail(p, "expected number");
+    if (j->is_number() && std::isfinite(j->get<double>()) && std::fabs(j->get<double>()) <= FLT_MAX)
+      v = j->get<float>();
+    else
+      Fail(p, "expected number");
   }
 }
 

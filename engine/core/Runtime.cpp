@@ -22,9 +22,11 @@ void Guarded(const char* call, const Behaviour* b, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    Log::Error(fmt::format("{} of \"{}\" ({}) threw: {}", call, b->gameObject()->name(), b->TypeName(), e.what()));
+    Log::Error(fmt::format("{} of \"{}\" ({}) threw: {}", call, b->gameObject()->name(), b->TypeName(),
+                           e.what()));
   } catch (...) {
-    Log::Error(fmt::format("{} of \"{}\" ({}) threw an unknown exception", call, b->gameObject()->name(), b->TypeName()));
+    Log::Error(fmt::format("{} of \"{}\" ({}) threw an unknown exception", call, b->gameObject()->name(),
+                           b->TypeName()));
   }
 }
 

@@ -755,7 +755,8 @@ struct PhysicsWorld::Impl {
       } catch (const std::exception& e) {
         Log::Error(fmt::format("A trigger callback of \"{}\" threw: {}", b->gameObject()->name(), e.what()));
       } catch (...) {
-        Log::Error(fmt::format("A trigger callback of \"{}\" threw an unknown exception", b->gameObject()->name()));
+        Log::Error(
+            fmt::format("A trigger callback of \"{}\" threw an unknown exception", b->gameObject()->name()));
       }
     }
     return runtime.SceneLoadCount() == scene;

@@ -195,7 +195,9 @@ TEST_F(KeyValueStoreTest, DamagedKeyIndexIsRebuiltKeepingTheValues) {
     std::ifstream in(File(), std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  auto u16 = [&](size_t at) { return static_cast<size_t>(static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1])); };
+  auto u16 = [&](size_t at) {
+    return static_cast<size_t>(static_cast<uint8_t>(bytes[at]) << 8 | static_cast<uint8_t>(bytes[at + 1]));
+  };
   const size_t pageSize = u16(16);
   const size_t page = static_cast<size_t>(root - 1) * pageSize;
   ASSERT_EQ(static_cast<uint8_t>(bytes[page]), 0x0a) << "an index leaf";
