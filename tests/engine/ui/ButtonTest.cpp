@@ -100,4 +100,40 @@ TEST_F(ButtonTest, HiddenThenShownButtonLosesItsGreyedLook) {
   EXPECT_EQ(img->tint(), a->normalColor);
 }
 
+// Destroyed targets: a button gone between press and release, or one whose
+// click destroys it (a screen closing itself), and its graphic destroyed.
+TEST_F(ButtonTest, DestroyedButtonsAndGraphicsAreSafe) {
+  events().PointerDown(Px({-200, 0}));
+  rt_.DestroyImmediate(a->gameObject());
+  rt_.Frame(1.0f / 60.0f);  // its memory is released here
+  events().PointerMove(Px({-190, 0}));
+  events().PointerUp(Px({-200, 0}));
+  EXPECT_EQ(clicksA, 0);
+  EXPECT_EQ(events().pressed(), nullptr);
+
+  Ref<Button> closing = b;
+  int later = 0;
+  b->onClick.Add(this, [this] { rt_.DestroyImmediate(b->gameObject()); });
+  b->onClick.Add(this, [&later] { ++later; });
+  events().PointerDown(Px({200, 0}));
+  events().PointerUp(Px({200, 0}));
+  EXPECT_FALSE(closing);
+  EXPECT_EQ(clicksB, 1);
+  EXPECT_EQ(later, 1) << "the listeners after the one that closed the button still run";
+  rt_.Frame(1.0f / 60.0f);
+
+  Button* c = Element("C", {0, -300}, {300, 100})->AddComponent<Button>();
+  auto* look = c->gameObject()->AddComponent<Image>();
+  c->targetGraphic = look;
+  rt_.DestroyImmediate(look);
+  rt_.Frame(1.0f / 60.0f);
+  int clicksC = 0;
+  c->onClick.Add(this, [&clicksC] { ++clicksC; });
+  c->SetInteractable(false);
+  c->SetInteractable(true);
+  events().PointerDown(Px({0, -300}));
+  events().PointerUp(Px({0, -300}));
+  EXPECT_EQ(clicksC, 1) << "a button without its graphic still clicks";
+}
+
 }  // namespace engine::ui::test

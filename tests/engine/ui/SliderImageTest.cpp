@@ -60,6 +60,25 @@ TEST_F(SliderTest, ReversedAndVerticalDirections) {
   EXPECT_NEAR(FillRect().size.x, 400.0f, 1e-3f);
 }
 
+// The fill and handle are references: destroyed ones are left alone, and a
+// slider destroyed mid-drag ends the drag.
+TEST_F(SliderTest, DestroyedPartsOrSliderMidDragAreSafe) {
+  auto& events = EventSystem::Current();
+  events.PointerDown(Px({-100, 0}));
+  rt_.DestroyImmediate(slider->fillRect->gameObject());
+  rt_.DestroyImmediate(slider->handleRect->gameObject());
+  rt_.Frame(1.0f / 60.0f);
+  events.PointerMove(Px({100, 0}));
+  EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
+  slider->SetValue(0.1f);
+  rt_.DestroyImmediate(slider->gameObject());
+  rt_.Frame(1.0f / 60.0f);
+  events.PointerMove(Px({150, 0}));
+  events.PointerUp(Px({150, 0}));
+  EXPECT_EQ(events.pressed(), nullptr);
+  EXPECT_EQ(changes, (std::vector<float>{0.25f, 0.75f, 0.1f}));
+}
+
 TEST_F(SliderTest, DraggingSetsTheValueWhenInteractable) {
   auto& events = EventSystem::Current();
   events.PointerDown(Px({-100, 0}));
