@@ -121,6 +121,27 @@ TEST_F(AudioTest, PausedListenerHoldsAllButPauseIgnoringSources) {
   EXPECT_NEAR(held->time(), 0.25f, 0.011f);
 }
 
+// Sources are destroyed while they play (a zombie cut mid-sound, a scene
+// load): the OpenAL source is freed and the mixer forgets it.
+TEST_F(AudioTest, SourcesDestroyedWhilePlayingLeaveNothingBehind) {
+  AudioSource* looping = Source("Win");
+  looping->loop = true;
+  looping->Play();
+  AudioSource* temp = AudioSource::PlayTemporary(*looping);
+  ASSERT_NE(temp, nullptr);
+  rt.Frame(0.05f);
+  ASSERT_TRUE(looping->isPlaying());
+  const size_t before = AudioSystem::Current().sources().size();
+  rt.DestroyImmediate(looping->gameObject());
+  rt.Destroy(temp->gameObject());
+  Advance(0.2f);
+  EXPECT_EQ(AudioSystem::Current().sources().size(), before - 2);
+  AudioSource* fresh = Source("Slice");
+  fresh->Play();
+  rt.Frame(0.05f);
+  EXPECT_TRUE(fresh->isPlaying()) << "a new source plays after the old ones went";
+}
+
 TEST_F(AudioTest, TemporarySourcesOverlapAndGoAway) {
   AudioSource* row = Source("Slice");
   row->volume = 0.5f;
