@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else args.back().push_back(static_cast<char>(data[i]));
   }
   auto parsed = engine::ParseCommandLine(args);
-  if (parsed.error.empty() && parsed.options.fps <= 0) __builtin_trap();
+  if (parsed.error.empty() && !(parsed.options.fps > 0)) __builtin_trap();  // NaN included
   return 0;
 }

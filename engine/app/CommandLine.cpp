@@ -44,7 +44,8 @@ const std::vector<FlagOption>& Flags() {
 template <class T>
 std::string Ranged(std::string_view name, std::string_view text, T& out, T lo, T hi) {
   T v{};
-  if (!ParseNumber(text, v) || v < lo || v > hi)
+  // Written so that NaN, which from_chars accepts and no comparison holds, is out of range.
+  if (!ParseNumber(text, v) || !(v >= lo && v <= hi))
     return std::string(name) + ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
            ", got '" + std::string(text) + "'";
   out = v;

@@ -63,6 +63,7 @@ TEST(CommandLineTest, BadInputIsAnErrorNamingTheOption) {
       {{"--frames", "-5"}, "--frames: expected a number"},
       {{"--fps", "60fps"}, "--fps: expected a number"},
       {{"--fps", "0"}, "--fps: expected a number"},
+      {{"--fps", "nan"}, "--fps: expected a number"},  // from_chars reads it; no range holds it
       {{"--seed", "x1"}, "--seed: expected a whole number"},
       {{"--headless=yes"}, "--headless: takes no value"},
       {{"--data-dir="}, "--data-dir: expected a folder"},
