@@ -1,6 +1,9 @@
 #include "engine/ui/Text.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -49,6 +52,24 @@ TEST_F(TextTest, MissingFontFileWarnsAndFallsBack) {
   auto notAFont = Font::FromMemory({1, 2, 3, 4}, "junk.ttf");
   EXPECT_EQ(notAFont, nullptr);
   EXPECT_EQ(log.CountContaining("junk.ttf is not a TrueType font"), 1);
+}
+
+// A font file cut short (a broken copy): its tables run past the end, where
+// the font reader used to read, and crash. Any cut is refused with a warning.
+TEST_F(TextTest, TruncatedFontFileWarnsAndFallsBack) {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", std::ios::binary);
+  const std::vector<unsigned char> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 100000u) << "the system font the interface uses";
+  LogCapture log;
+  int refused = 0;
+  for (size_t cut : {size_t(2), size_t(12), size_t(300), size_t(2000), whole.size() / 10, whole.size() / 2,
+                     whole.size() - 100}) {
+    const std::vector<unsigned char> part(whole.begin(), whole.begin() + static_cast<long>(cut));
+    refused += Font::FromMemory(part, "cut.ttf", 32.0f) == nullptr;
+  }
+  EXPECT_EQ(refused, 7);
+  EXPECT_EQ(log.CountContaining("cut.ttf is not a TrueType font"), 7);
+  EXPECT_NE(Font::FromMemory(whole, "whole.ttf", 32.0f), nullptr);
 }
 
 TEST_F(TextTest, CoinLabelHasTwoLinesAndTheCoinIcon) {
