@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/FontFile.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -41,7 +42,8 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& file, float bakeSi
   std::ifstream in(file, std::ios::binary);
   std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   stbtt_fontinfo info;
-  if (data.size() < 64 || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+  if (data.size() < 64 || !FontTablesInside(data) ||
+      !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
     Log::Warningf("{}: not a readable TrueType font", file.string());
     return nullptr;
   }

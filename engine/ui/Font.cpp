@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/render/FontFile.h"
 #include "engine/render/Texture.h"
 
 namespace engine::ui {
@@ -31,27 +32,6 @@ bool ReadFile(const std::filesystem::path& path, std::vector<unsigned char>& out
   if (!in) return false;
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !out.empty();
-}
-
-// stb_truetype trusts the file: a table that runs past the end of a
-// truncated file (a broken copy or download) makes it read outside the
-// buffer, and crash. Only a directory whose tables all lie inside goes on.
-// (That catches damage, not a font crafted to mislead, which stb cannot take.)
-bool TablesInside(const std::vector<unsigned char>& ttf) {
-  if (ttf.size() < 16) return false;  // the header, or a collection's header
-  const int found = stbtt_GetFontOffsetForIndex(ttf.data(), 0);
-  if (found < 0) return false;
-  const size_t offset = static_cast<size_t>(found);
-  auto u16 = [&](size_t at) { return static_cast<size_t>(ttf[at]) << 8 | ttf[at + 1]; };
-  auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
-  if (offset + 12 > ttf.size()) return false;
-  const size_t tables = u16(offset + 4);
-  if (offset + 12 + 16 * tables > ttf.size()) return false;
-  for (size_t i = 0; i < tables; ++i) {
-    const size_t record = offset + 12 + 16 * i;
-    if (u32(record + 8) + u32(record + 12) > ttf.size()) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -75,7 +55,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float bakePixels) {
 std::shared_ptr<Font> Font::FromMemory(std::vector<unsigned char> ttf, const std::string& name,
                                        float bakePixels) {
   stbtt_fontinfo info;
-  const int offset = TablesInside(ttf) ? stbtt_GetFontOffsetForIndex(ttf.data(), 0) : -1;
+  const int offset = FontTablesInside(ttf) ? stbtt_GetFontOffsetForIndex(ttf.data(), 0) : -1;
   if (offset < 0 || !stbtt_InitFont(&info, ttf.data(), offset)) {
     Log::Warningf("Font: {} is not a TrueType font", name);
     return nullptr;

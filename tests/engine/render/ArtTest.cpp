@@ -1,5 +1,11 @@
 // Procedural primitives, character rigs and world text.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/core/Instantiate.h"
+#include "engine/core/Log.h"
 #include "engine/render/CharacterRig.h"
 #include "engine/render/Font.h"
 #include "engine/render/MeshBuilder.h"
@@ -103,6 +109,23 @@ TEST_F(ArtTest, RichTextTagsBecomeRuns) {
       {"two\nlines", "two\nlines"},  {"<unknown>z", "z"},
   };
   for (const Case& c : cases) EXPECT_EQ(WorldText::PlainText(c.text), c.plain) << c.text;
+}
+
+// A font file cut short (SAWDASH_FONT may name any file) is refused with a
+// warning naming it; the font reader used to read past its end and crash.
+TEST_F(ArtTest, TruncatedFontFileIsRefused) {
+  namespace fs = std::filesystem;
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (whole.empty()) GTEST_SKIP() << "no font file on this machine";
+  const fs::path file = fs::temp_directory_path() / "sawdash-render-cut-font.ttf";
+  LogCapture log;
+  for (size_t cut : {size_t(300), whole.size() / 2}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, cut);
+    EXPECT_EQ(Font::Load(file), nullptr) << cut;
+  }
+  fs::remove(file);
+  EXPECT_EQ(log.CountContaining("sawdash-render-cut-font.ttf: not a readable TrueType font"), 2);
 }
 
 TEST_F(ArtTest, LabelSizeFollowsFontSizeAndLines) {
