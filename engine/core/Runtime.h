@@ -20,7 +20,11 @@
 // Structural changes requested while behaviours are walked are safe: created
 // objects join the walk from the next frame; destroyed ones read as absent at
 // once (DestroyImmediate) or at the end of the frame (Destroy), and their
-// memory is released only at the end of the frame.
+// memory is released only at the end of the frame (also after a scene
+// replaced at once from inside the frame).
+//
+// A behaviour call or hook that throws is logged, naming the call and the
+// object, and the frame goes on: exceptions never leave Frame().
 #include <any>
 #include <functional>
 #include <map>
