@@ -24,6 +24,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -215,6 +216,17 @@ class UIManager : public ExtendedBehaviour {
   /// interstitial, then every second one offers one.
   void ApplyInterstitialCadence();
 
+  // ---- floating indicators (UIManagerIndicators.cpp)
+  /// Shows `damageText` at `pos` (interface coordinates) on the next label of
+  /// the damage pool; it drifts 120 units up over UISpeed and hides. The pool
+  /// is a ring: more labels at once than it holds reuse the oldest.
+  void DamageIndicator(const std::string& damageText, const engine::Vec3& pos);
+  /// The same on the cash pool, drifting for `time` seconds.
+  void CashIndicator(const std::string& cashText, const engine::Vec3& pos, float time);
+  /// The interface position (canvas units, origin centre, y up) of a world
+  /// point as the main camera sees it; the origin without a camera.
+  engine::Vec3 ScreenPointOf(const engine::Vec3& world) const;
+
   /// The texts of the result labels: prefix, the number, the coin icon.
   static std::string CashLabel(int value) { return PanelLabel("CASH:\n", value); }
   static std::string BonusLabel(int value) { return PanelLabel("BONUS:\n", value); }
@@ -245,6 +257,8 @@ class UIManager : public ExtendedBehaviour {
   void LosePanelDone();
   void ShowPanelBackground(engine::ui::Image* panel, engine::GameObject* title);
   bool CPIEnvironmentOn() const;
+  void Indicate(std::vector<engine::Ref<engine::ui::Text>>& pool, int& index, const std::string& text,
+                const engine::Vec3& pos, float time);
   engine::Transform* CoinCounterNode() const;
 
   // The win chain's values, kept for its whole length.
