@@ -16,6 +16,7 @@
 //   PlayerMovement.cpp    Move, Swipe, Rotate, IsGrounded, FallRB, CheckClose, the level label
 //   PlayerRig.cpp         the level and the growth rule: AddChainsaws, PickUpChainsaw, ChangeChainsaw...
 //   PlayerContacts.cpp    trigger contacts, the jump-pad jump, Stumble, Die
+//   PlayerArcade.cpp      the arena: the jump in, joystick steering, spinning
 //
 // The finish run, the boss fight and the arena mode act on the same fields;
 // their operations join this class with those parts of the game.
@@ -204,6 +205,20 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   /// Switches both arena colliders.
   void EnableArcadeCollider(bool enable);
 
+  // ---- arena mode (PlayerArcade.cpp) ----
+  /// The hand-over from the finish: the arena drops in and the runner jumps into it.
+  void IdleArcade();
+  /// Joystick steering and the spinning state; every physics step.
+  void Joystick();
+  /// Spinning chainsaws, the jump animation, its sound and the whirl on or off.
+  void EnableJoystickSpinning(bool enableOrDisable);
+  /// The energy bar over the character, fill 0..1.
+  void RefreshEnergySlider(float value);
+  /// Back to the arena camera after leaving a pad.
+  void ExitUpgrade();
+  /// Ends the arena mode when the result panel takes over.
+  void StopSecondGameplaySpin();
+
   // ---- finger input ----
   void OnFingerDown(const engine::Finger& finger);
   void OnFingerSet(const engine::Finger& finger);
@@ -213,6 +228,7 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   void OnDisable() override;
   void Start() override;
   void Update() override;
+  void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider* other) override;
   void Fields(engine::FieldVisitor& v) override;
 
@@ -229,5 +245,10 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   engine::Transform* BodyTransform() const;
   engine::Transform* RootTransform() const { return transform(); }
   void SetAnimatorBool(const char* name, bool value);
+  // The steps of IdleArcade (PlayerArcade.cpp).
+  static void PlaceArena();
+  void JumpIntoArena();
+  engine::Vec3 ArenaLandingPoint() const;
+  void LandInArena();
   bool fingerListening_ = false;
 };
