@@ -1,0 +1,67 @@
+#pragma once
+// FinishManager: the finish set of a normal level — the landing spot, the end
+// of the slicing run, the boss jump's points, the arena's placement and the
+// boss figures. Before the first frame it shows one figure (rotating with the
+// level number) and hands its animator and hidden blade to the finish run.
+// StartIdleArcade drops the arena set in from above.
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/render/ParticleSystem.h"
+
+class FinishManager : public engine::Behaviour {
+  SAWDASH_COMPONENT(FinishManager)
+ public:
+  static constexpr const char* kBossLevelWarning =
+      "FinishManager object not supposed to exist in BossFight levels";
+  /// The arena set drops from this world height onto its place.
+  static constexpr float kArenaDropHeight = 30.0f;
+  static constexpr float kArenaDropSeconds = 0.5f;
+
+  /// One boss figure of the finish and the hidden blade above it.
+  struct Boss {
+    engine::Ref<engine::anim::Animator> _boss;
+    engine::Ref<engine::GameObject> _invisibleChainsaw;
+    void Fields(engine::FieldVisitor& v);
+  };
+
+  /// The finish of the loaded scene (absent once its scene is gone).
+  static engine::Ref<FinishManager> instance;
+
+  // ---- fields, in declaration order ----
+  /// Where the finish jump lands.
+  engine::Ref<engine::GameObject> landingPos;
+  /// End of the slicing run, start of the boss jump, and the return point after the cut.
+  engine::Ref<engine::GameObject> finishSlicePos;
+  engine::Ref<engine::GameObject> bossHitPos;
+  /// End of the short follow-through after the hit.
+  engine::Ref<engine::GameObject> bossFinishHitPos;
+  /// Where the runner jumps into the arena.
+  engine::Ref<engine::GameObject> secondGamePos;
+  /// Position and rotation of the arena set.
+  engine::Ref<engine::GameObject> idleArcadePosRot;
+  engine::Ref<engine::ParticleSystem> bloodExplosion;
+  std::vector<Boss> bosses;
+  /// Used instead of the rotation when GlobalVariables.CPIBoss is on.
+  Boss CPIBoss;
+  /// The active boss figure (chosen before the first frame).
+  engine::Ref<engine::anim::Animator> boss;
+  /// The hidden blade above the active boss (chosen before the first frame).
+  engine::Ref<engine::GameObject> invisibleChainsaw;
+
+  /// Raised when the arena set has landed.
+  engine::Event<> onSecondWorldShow;
+
+  /// Brings in the arena set: created at idleArcadePosRot, lifted to y 30 and
+  /// moved down onto its place in 0.5 s; raises onSecondWorldShow on landing.
+  void StartIdleArcade();
+
+  void Awake() override;
+  void Start() override;
+  void Fields(engine::FieldVisitor& v) override;
+};
