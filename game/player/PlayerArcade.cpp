@@ -5,10 +5,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/input/Joystick.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "game/arcade/ArcadeIdleManager.h"
+#include "game/arcade/RewardStation.h"
 #include "game/framework/GlobalVariables.h"
 #include "game/framework/Helpers.h"
 #include "game/player/FinishManager.h"
@@ -17,6 +20,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraManager.h"
 #include "game/ui/UIManager.h"
+#include "game/world/Sliceable.h"
 
 using engine::Vec3;
 using engine::tween::Ease;
@@ -33,7 +37,10 @@ constexpr float kLandingStepSeconds = 0.2f;
 // Flattened directions shorter than this (a camera looking straight down has
 // no forward on the ground) do not steer.
 constexpr float kFlatEpsilon = 0.00001f;
+constexpr float kOntoPadSeconds = 0.5f;
 constexpr int kArenaConstraints = engine::kFreezePositionY | engine::kFreezeRotation;
+
+bool InMask(int layer, int mask) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
 
 Vec3 Flatten(Vec3 v) {
   v.y = 0.0f;
@@ -179,4 +186,51 @@ void PlayerController::StopSecondGameplaySpin() {
   StopSound(kSoundJump);
   if (whirlEffect) whirlEffect->Stop();
   if (rb) rb->SetIsKinematic(true);
+}
+
+void PlayerController::ArenaZoneEntered(engine::Collider* other) {
+  ArcadeIdleManager* arena = ArcadeIdleManager::instance.get();
+  if (!arena) return;
+  const int layer = other->gameObject()->layer();
+  if (InMask(layer, arena->finishArcadeLayerMask)) {
+    enteringUpgrade = true;
+    arena->UsingFinishArcade(true);
+  } else if (InMask(layer, arena->upgradesLayerMask)) {
+    enteringUpgrade = true;
+    arena->UsingUpgrades(true);
+  }
+  if (!enteringUpgrade) return;
+  if (CameraManager::instance) CameraManager::instance->UpgradeCam(false);
+  upgrading = true;
+  // Steering pauses while the character is set onto the pad, facing the camera.
+  if (engine::Transform* body = BodyTransform())
+    Tweens::LocalRotate(body, Vec3(0.0f, 180.0f, 0.0f), kOntoPadSeconds);
+  Tweens::Move(RootTransform(), other->transform()->position(), kOntoPadSeconds).OnComplete([this] {
+    enteringUpgrade = false;
+  });
+}
+
+void PlayerController::ArenaResistanceDrain(engine::Collider* other) {
+  ArcadeIdleManager* arena = ArcadeIdleManager::instance.get();
+  Sliceable* target = other->GetComponent<Sliceable>();
+  if (!arena || !target || target->sliceFinished) return;
+  if (target->ResistanceTime() <= 0.0f || arena->energyTime <= 0.0f) return;
+  const float drain = engine::Time::fixedDeltaTime() * ArcadeIdleManager::PowerAmount();
+  target->SetResistanceTime(target->ResistanceTime() - drain);
+  arena->AddEnergy(-drain);
+}
+
+void PlayerController::ArenaZoneLeft(engine::Collider* other) {
+  ArcadeIdleManager* arena = ArcadeIdleManager::instance.get();
+  const int layer = other->gameObject()->layer();
+  if (arena && InMask(layer, arena->finishArcadeLayerMask)) {
+    exitingUpgrade = true;
+    arena->UsingFinishArcade(false);
+  } else if (arena && InMask(layer, arena->upgradesLayerMask)) {
+    exitingUpgrade = true;
+    arena->UsingUpgrades(false);
+  } else if (other->CompareTag(kTagRewardStation)) {
+    if (RewardStation* station = other->GetComponent<RewardStation>()) station->HideUI();
+  }
+  if (exitingUpgrade) ExitUpgrade();
 }

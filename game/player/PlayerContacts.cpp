@@ -2,7 +2,10 @@
 // the jump-pad jump, the stumble set-back and the end of the run.
 //
 // The contact handler tests the touched object's tag in a fixed order:
-// "Untagged", "Cash", "PickableChainsaw", "DamageTrigger", "JumpPad", "Gate".
+// "Untagged", "Cash", "PickableChainsaw", "DamageTrigger", "JumpPad", "Gate",
+// "RewardStation". In the arena the pads are found by layer first, and while
+// the spinning chainsaws stay in touch with an arena zombie it is worn down
+// (PlayerArcade.cpp).
 // Single-use triggers are retagged "Untagged" so that they react once.
 // Coins, pickups and gates react whatever the state of the run; damage and
 // jump pads only in play, never in a boss fight.
@@ -12,6 +15,7 @@
 #include "engine/core/Instantiate.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tweens.h"
+#include "game/arcade/RewardStation.h"
 #include "game/framework/GameAssets.h"
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
@@ -54,7 +58,10 @@ bool PlayerController::InPlay() const {
 }
 
 void PlayerController::OnTriggerEnter(engine::Collider* other) {
-  if (!other || other->CompareTag(engine::kUntagged)) return;
+  if (!other) return;
+  // The arena's pads are told apart by layer, whatever their tag.
+  if (reachedSecondGameplay && !enteringUpgrade && !upgrading) ArenaZoneEntered(other);
+  if (other->CompareTag(engine::kUntagged)) return;
   const bool inPlay = InPlay();
   if (other->CompareTag(kTagCash)) {
     CashContact(other);
@@ -71,7 +78,19 @@ void PlayerController::OnTriggerEnter(engine::Collider* other) {
     JumpPadJump(other);
   } else if (other->CompareTag(kTagGate)) {
     if (Gate* gate = other->GetComponent<Gate>()) ChangeChainsaw(gate->UseGate(chainsawsPicked));
+  } else if (other->CompareTag(kTagRewardStation)) {
+    if (RewardStation* station = other->GetComponent<RewardStation>()) station->ShowUI();
   }
+}
+
+void PlayerController::OnTriggerStay(engine::Collider* other) {
+  if (!other || other->CompareTag(engine::kUntagged) || !reachedSecondGameplay) return;
+  if (other->CompareTag(kTagArcadeSliceable)) ArenaResistanceDrain(other);
+}
+
+void PlayerController::OnTriggerExit(engine::Collider* other) {
+  if (!other || !reachedSecondGameplay) return;
+  ArenaZoneLeft(other);
 }
 
 void PlayerController::CashContact(engine::Collider* other) {

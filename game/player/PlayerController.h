@@ -74,6 +74,8 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   static constexpr const char* kTagJumpPad = "JumpPad";
   static constexpr const char* kTagFinish = "Finish";
   static constexpr const char* kTagGate = "Gate";
+  static constexpr const char* kTagRewardStation = "RewardStation";
+  static constexpr const char* kTagArcadeSliceable = "ArcadeSliceable";
 
   // Sounds the runner plays.
   static constexpr const char* kSoundDamage = "Damage";
@@ -230,6 +232,8 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   void Update() override;
   void FixedUpdate() override;
   void OnTriggerEnter(engine::Collider* other) override;
+  void OnTriggerStay(engine::Collider* other) override;
+  void OnTriggerExit(engine::Collider* other) override;
   void Fields(engine::FieldVisitor& v) override;
 
  private:
@@ -250,5 +254,9 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   void JumpIntoArena();
   engine::Vec3 ArenaLandingPoint() const;
   void LandInArena();
+  // Arena contacts (PlayerArcade.cpp): onto a pad, the resistance drain, off a pad or a station.
+  void ArenaZoneEntered(engine::Collider* other);
+  void ArenaResistanceDrain(engine::Collider* other);
+  void ArenaZoneLeft(engine::Collider* other);
   bool fingerListening_ = false;
 };

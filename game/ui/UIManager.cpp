@@ -17,6 +17,7 @@
 #include "game/framework/GlobalVariables.h"
 #include "game/framework/LevelManager.h"
 #include "game/framework/StoredKeys.h"
+#include "game/player/PlayerController.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/LevelEnvironment.h"
 #include "game/presentation/ProgressManager.h"
@@ -332,6 +333,9 @@ void UIManager::EnableFinalPanel(bool instant) {
   if (levels && !levels->levelIsBossFight) levels->SetLevel(level + 1);
   engine::Prefs::SetInt(StoredKeys::kBossFight.name, nextIsBoss ? 1 : 0);
   if (GManager* gm = GameManager()) gm->isAbleToPlay = false;
+  if (GlobalVariables* g = GlobalVariables::instance.get())
+    if (PlayerController* player = g->playerController.get(); player && player->reachedSecondGameplay)
+      player->StopSecondGameplaySpin();
   DisableFinishButton();
   const Norvel::GameData* data = GameData();
   engine::Log::Info(kArcadeCoinsLog + std::to_string(data ? data->arcadeCoins : 0));

@@ -19,6 +19,8 @@
 #include "game/framework/GameAssets.h"
 #include "game/framework/GlobalVariables.h"
 #include "game/framework/Helpers.h"
+#include "game/framework/LevelManager.h"
+#include "game/player/FinishManager.h"
 #include "game/player/PlayerController.h"
 #include "game/world/Sliceable.h"
 
@@ -71,6 +73,11 @@ engine::Routine EnemyController::Setup() {
     SetLevel(sliceable->gameCompleteSliceableOrder * (n / 10));
     if (level == 0) SetLevel(1);
   }
+  const bool bossLevel = Norvel::LevelManager::instance && Norvel::LevelManager::instance->levelIsBossFight;
+  if (!bossLevel && FinishManager::instance) {
+    shownBy_ = FinishManager::instance;
+    shownBy_->onSecondWorldShow.Add(this, &EnemyController::SecondWorldShown);
+  }
 }
 
 void EnemyController::OnDestroy() {
@@ -81,6 +88,7 @@ void EnemyController::OnDestroy() {
   }
   if (subscribedLevel_ && GlobalVariables::instance)
     GlobalVariables::instance->onPlayerLevelChanged.Remove(this, &EnemyController::RefreshLevelTextPanel);
+  if (shownBy_) shownBy_->onSecondWorldShow.Remove(this, &EnemyController::SecondWorldShown);
   sequence.Kill();
 }
 

@@ -21,6 +21,7 @@ class Animator;
 }
 }  // namespace engine
 
+class FinishManager;
 class Sliceable;
 
 class EnemyController : public Norvel::ExtendedBehaviour {
@@ -112,4 +113,6 @@ class EnemyController : public Norvel::ExtendedBehaviour {
   void Unsubscribe();
 
   bool subscribedLevel_ = false;
+  /// The finish whose arena-shown event this zombie listens to.
+  engine::Ref<FinishManager> shownBy_;
 };

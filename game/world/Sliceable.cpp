@@ -7,6 +7,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
@@ -19,12 +20,16 @@
 #include "engine/slicer/SliceTrigger.h"
 #include "engine/slicer/SlicerBlade.h"
 #include "engine/tween/Tweens.h"
+#include "game/arcade/ArcadeIdleManager.h"
+#include "game/framework/GManager.h"
 #include "game/framework/GameAssets.h"
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
+#include "game/player/FinishManager.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/VibrationManager.h"
+#include "game/ui/UIManager.h"
 #include "game/world/EnemyController.h"
 
 SAWDASH_REGISTER_COMPONENT(Sliceable);
@@ -47,6 +52,8 @@ constexpr float kBackwardForce = 3.0f;
 constexpr float kBackwardPull = 5.0f;
 constexpr float kCoinFlightTime = 0.5f;
 constexpr float kCoinShrinkTime = 0.4f;
+constexpr float kClearLabelDelay = 0.5f;
+constexpr float kClearLabelSeconds = 1.5f;
 
 GlobalVariables* Globals() { return GlobalVariables::instance.get(); }
 
@@ -158,11 +165,51 @@ void Sliceable::SliceFinished() {
   if (isCoins) CoinSack();
 }
 
-// Still to join with the arena manager: its bookkeeping of a cut (its list of
-// targets, the floating reward texts, the reward for the last target and the
-// end of the stage).
 void Sliceable::ArenaCutRewards() {
-  if (Norvel::GameData* data = Norvel::GameData::instance.get()) data->AddArcadeCoins(kArenaCutReward);
+  Norvel::GameData* data = Norvel::GameData::instance.get();
+  Norvel::UIManager* ui = Norvel::UIManager::instance.get();
+  if (data) data->AddArcadeCoins(kArenaCutReward);
+  if (ui)
+    ui->CashIndicator(CashText(kArenaCutReward), ui->ScreenPointOf(transform()->position() + 2.0f * engine::math::kUp),
+                      ui->UISpeed);
+
+  ArcadeIdleManager* arena = ArcadeIdleManager::instance.get();
+  if (!arena || !arena->RemoveSliceable(this, /*alive=*/false)) {
+    engine::Log::Warning(kUnknownArenaTargetLog);
+    return;
+  }
+  if (!arena->arcadeSliceables.empty()) return;
+  if (lastZombieSliced) {
+    engine::Log::Warning(kSecondClearLog);
+    return;
+  }
+  lastZombieSliced = true;
+  if (data) data->AddArcadeCoins(kArenaClearReward);
+  arena->AllZombiesKilled();
+  // Over the player, half a second later, on real time so slow motion does not hold it back.
+  Tweens::DelayedCall(
+      kClearLabelDelay,
+      [] {
+        Norvel::UIManager* ui = Norvel::UIManager::instance.get();
+        PlayerController* player = Player();
+        if (!ui || !player || !player->playerBody) return;
+        const Vec3 over = player->playerBody->transform()->position() + 3.0f * engine::math::kUp;
+        ui->CashIndicator(CashText(kArenaClearReward), ui->ScreenPointOf(over), kClearLabelSeconds);
+      },
+      /*unscaled=*/true);
+  if (Norvel::GManager* gm = GameManager()) gm->Finish();
+}
+
+std::string Sliceable::CashText(int amount) { return fmt::format("+{}<sprite=0>", amount); }
+
+void Sliceable::Start() { StartRoutine(ArenaSetUp()); }
+
+engine::Routine Sliceable::ArenaSetUp() {
+  // The arena's targets come with the finish set; a level without one (a boss level) never gets here.
+  while (!FinishManager::instance) co_await engine::NextFrame{};
+  if (!secondGameSliceable || sliceFinished) co_return;
+  SetResistanceTime(ArcadeIdleManager::ResistanceTime());
+  if (auto* rb = GetComponent<Rigidbody>()) rb->SetConstraints(engine::kFreezePositionX | engine::kFreezePositionZ);
 }
 
 void Sliceable::CharacterParts() {

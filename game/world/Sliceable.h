@@ -13,6 +13,7 @@
 // Cut parts are copies of the target, each with its own Sliceable; every part
 // is marked `sliceFinished`, and everything else in the game skips finished
 // targets.
+#include <string>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
@@ -127,11 +128,17 @@ class Sliceable : public Norvel::ExtendedBehaviour {
   /// The push of a cut: (normalised forceDirection + 0.3 × up) × 10.
   engine::Vec3 Push() const;
 
+  /// The floating text of an arena payment: "+", the amount, the coin icon.
+  static std::string CashText(int amount);
+
   void Awake() override;
+  /// Starts the arena set-up, which waits for the finish set.
+  void Start() override;
   void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
 
  private:
+  engine::Routine ArenaSetUp();
   engine::Routine DelayedSF();
   void OnCharacterSliced(const engine::SliceResult& result);
   void OnObjectSliced(const engine::SliceResult& result);
