@@ -3,12 +3,28 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Joystick.h"
 
 SAWDASH_REGISTER_COMPONENT(GlobalVariables);
 
 engine::Ref<GlobalVariables> GlobalVariables::instance;
 
-void GlobalVariables::Awake() { engine::ClaimInstance(instance, this); }
+void GlobalVariables::Awake() {
+  if (!engine::ClaimInstance(instance, this)) return;
+  auto& input = engine::InputSystem::Current();
+  // A joystick that started before this holder is taken as it stands.
+  if (engine::Joystick* started = input.joystick()) joystick = started;
+  input.onJoystickStarted.Add(this, &GlobalVariables::RegisterJoystick);
+  listeningJoystick_ = true;
+}
+
+void GlobalVariables::OnDestroy() {
+  if (listeningJoystick_)
+    engine::InputSystem::Current().onJoystickStarted.Remove(this, &GlobalVariables::RegisterJoystick);
+}
+
+void GlobalVariables::RegisterJoystick(engine::Joystick* started) { joystick = started; }
 
 void GlobalVariables::Start() {
   // A second holder has already removed itself and must not touch the shared materials.

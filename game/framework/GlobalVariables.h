@@ -13,6 +13,10 @@
 #include "engine/core/Ref.h"
 #include "engine/render/MaterialField.h"
 
+namespace engine {
+class Joystick;
+}
+
 class PlayerController;
 
 class GlobalVariables : public engine::Behaviour {
@@ -80,5 +84,10 @@ class GlobalVariables : public engine::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void Fields(engine::FieldVisitor& v) override;
+
+ private:
+  void RegisterJoystick(engine::Joystick* started);
+  bool listeningJoystick_ = false;
 };

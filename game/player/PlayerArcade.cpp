@@ -1,13 +1,14 @@
 // PlayerController, arena mode: the jump from the finish into the arena,
 // joystick steering in every physics step and the spinning state, which is
 // on exactly while the character is grounded and the stick is deflected.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/physics/Collider.h"
 #include "engine/input/Joystick.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "game/arcade/ArcadeIdleManager.h"
@@ -49,7 +50,11 @@ Vec3 Flatten(Vec3 v) {
 }
 }  // namespace
 
-void PlayerController::FixedUpdate() { Joystick(); }
+void PlayerController::FixedUpdate() {
+  // Contacts of the coming step are reported after it.
+  drainedThisStep_.clear();
+  Joystick();
+}
 
 void PlayerController::IdleArcade() {
   const bool arenaPlaced = GlobalVariables::instance && GlobalVariables::instance->CPIStartIdleArcade;
@@ -215,6 +220,8 @@ void PlayerController::ArenaResistanceDrain(engine::Collider* other) {
   Sliceable* target = other->GetComponent<Sliceable>();
   if (!arena || !target || target->sliceFinished) return;
   if (target->ResistanceTime() <= 0.0f || arena->energyTime <= 0.0f) return;
+  if (std::find(drainedThisStep_.begin(), drainedThisStep_.end(), target) != drainedThisStep_.end()) return;
+  drainedThisStep_.push_back(target);
   const float drain = engine::Time::fixedDeltaTime() * ArcadeIdleManager::PowerAmount();
   target->SetResistanceTime(target->ResistanceTime() - drain);
   arena->AddEnergy(-drain);

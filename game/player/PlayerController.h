@@ -43,6 +43,7 @@ class Finger;
 }
 
 class SlicerController;
+class Sliceable;
 
 class PlayerController : public Norvel::ExtendedBehaviour {
   SAWDASH_COMPONENT(PlayerController)
@@ -207,6 +208,13 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   /// Switches both arena colliders.
   void EnableArcadeCollider(bool enable);
 
+  // ---- finish run (PlayerFinish.cpp) ----
+  /// The scripted finish: the jump onto the finish, the slicing run through
+  /// the line-up, the jump at the boss, its slow-motion cut and the dance,
+  /// then the hand-over to the arena. `skipToArcadeIdle` runs the timed parts
+  /// ten times faster and without slow motion.
+  void FinishScript(bool skipToArcadeIdle);
+
   // ---- arena mode (PlayerArcade.cpp) ----
   /// The hand-over from the finish: the arena drops in and the runner jumps into it.
   void IdleArcade();
@@ -249,6 +257,14 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   engine::Transform* BodyTransform() const;
   engine::Transform* RootTransform() const { return transform(); }
   void SetAnimatorBool(const char* name, bool value);
+  // The steps of FinishScript (PlayerFinish.cpp); tm is its time multiplier.
+  void FinishSlicingRun(float tm);
+  void FinishJumpAtBoss(float tm);
+  void FinishBossHit(float tm, bool skipToArcadeIdle);
+  void FinishCutAndReturn(float tm, bool skipToArcadeIdle);
+  void FinishCelebrate();
+  /// Counts the finish-run slow motion: it may start only before the top of the return jump.
+  int finishSlowMotionPhase_ = 0;
   // The steps of IdleArcade (PlayerArcade.cpp).
   static void PlaceArena();
   void JumpIntoArena();
@@ -259,4 +275,7 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   void ArenaResistanceDrain(engine::Collider* other);
   void ArenaZoneLeft(engine::Collider* other);
   bool fingerListening_ = false;
+  // Arena targets worn down in the current physics step: the body and both
+  // arena colliders may touch one zombie at once, and it drains once a step.
+  std::vector<const Sliceable*> drainedThisStep_;
 };

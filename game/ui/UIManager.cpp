@@ -187,11 +187,6 @@ void UIManager::DisableFinishButton() {
   Tweens::Scale(t, 0.0f, UISpeed).OnComplete([go] { go->SetActive(false); });
 }
 
-void UIManager::EnableJoystickUI(bool enable) {
-  for (engine::ui::Image* image : {dynamicJoystick.get(), joystickBackground.get(), joystickHandle.get()})
-    if (image) image->SetEnabled(enable);
-}
-
 // ------------------------------------------------------------ loading transition
 
 void UIManager::StartLoadingScene(int sceneIndex) {

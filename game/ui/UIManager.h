@@ -185,7 +185,8 @@ class UIManager : public ExtendedBehaviour {
   void EnableFinishButton();
   /// Shrinks the finish button away and hides it.
   void DisableFinishButton();
-  /// Switches the drawing of the three joystick images (their objects stay active).
+  /// Switches the drawing of the three joystick images (their objects stay
+  /// active); while on, the stick floats under the finger (UIManagerJoystick.cpp).
   void EnableJoystickUI(bool enable);
 
   // ---- loading transition
@@ -237,6 +238,7 @@ class UIManager : public ExtendedBehaviour {
   void Awake() override;
   void Start() override;
   void OnDisable() override;
+  void LateUpdate() override;
   void Fields(engine::FieldVisitor& v) override;
   bool Call(std::string_view operation) override;
 
@@ -266,6 +268,12 @@ class UIManager : public ExtendedBehaviour {
   int finalBonus_ = 0;
   int finalTotal_ = 0;
   int loseCoins_ = 0;
+
+  // The floating joystick (UIManagerJoystick.cpp).
+  void PlaceJoystick();
+  bool joystickUIEnabled_ = false;
+  /// Where the stick waits while no finger holds it.
+  engine::Vec3 joystickRestPosition_{0.0f};
 };
 
 }  // namespace Norvel
