@@ -4,6 +4,16 @@
 // boss figures. Before the first frame it shows one figure (rotating with the
 // level number) and hands its animator and hidden blade to the finish run.
 // StartIdleArcade drops the arena set in from above.
+//
+// The shipped set (content/templates/FinishManager.json) stands at the end of
+// the road, facing along it (+z is forward). Its placements, in set-local
+// units: the landing spot at z 6, the line-up of finish targets and
+// multiplier blocks from z 12 to z 50, finishSlicePos at z 56, the boss
+// figures at z 68 with their hidden blades above them, ground from z -6 to
+// z 80. The arena set is placed with its origin at idleArcadePosRot (z 100,
+// no turn) and the runner jumps into it at secondGamePos (z 92, 8 units in
+// from the arena's origin toward the finish), so the arena's own floor must
+// cover at least arena-local x -10..10, z -10..10.
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -60,8 +70,17 @@ class FinishManager : public engine::Behaviour {
   /// Brings in the arena set: created at idleArcadePosRot, lifted to y 30 and
   /// moved down onto its place in 0.5 s; raises onSecondWorldShow on landing.
   void StartIdleArcade();
+  /// The arena set made by StartIdleArcade, or absent.
+  engine::GameObject* Arena() const { return arena_.get(); }
+
+  /// Index of the boss figure shown at a stored level: level modulo count
+  /// (never negative); -1 without figures.
+  static int ChosenBoss(int level, int count);
 
   void Awake() override;
   void Start() override;
   void Fields(engine::FieldVisitor& v) override;
+
+ private:
+  engine::Ref<engine::GameObject> arena_;
 };

@@ -2,7 +2,7 @@
 // the jump-pad jump, the stumble set-back and the end of the run.
 //
 // The contact handler tests the touched object's tag in a fixed order:
-// "Untagged", "Cash", "PickableChainsaw", "DamageTrigger", "JumpPad", "Gate",
+// "Untagged", "Cash", "PickableChainsaw", "DamageTrigger", "JumpPad", "Finish", "Gate",
 // "RewardStation". In the arena the pads are found by layer first, and while
 // the spinning chainsaws stay in touch with an arena zombie it is worn down
 // (PlayerArcade.cpp).
@@ -76,6 +76,9 @@ void PlayerController::OnTriggerEnter(engine::Collider* other) {
     DamageContact(other);
   } else if (other->CompareTag(kTagJumpPad) && inPlay && !stumbling) {
     JumpPadJump(other);
+  } else if (other->CompareTag(kTagFinish) && inPlay) {
+    other->gameObject()->SetTag(engine::kUntagged);
+    FinishScript(false);
   } else if (other->CompareTag(kTagGate)) {
     if (Gate* gate = other->GetComponent<Gate>()) ChangeChainsaw(gate->UseGate(chainsawsPicked));
   } else if (other->CompareTag(kTagRewardStation)) {

@@ -260,11 +260,13 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   // The steps of FinishScript (PlayerFinish.cpp); tm is its time multiplier.
   void FinishSlicingRun(float tm);
   void FinishJumpAtBoss(float tm);
-  void FinishBossHit(float tm, bool skipToArcadeIdle);
-  void FinishCutAndReturn(float tm, bool skipToArcadeIdle);
+  void FinishBossHit(float tm);
+  void FinishCutAndReturn(float tm);
   void FinishCelebrate();
-  /// Counts the finish-run slow motion: it may start only before the top of the return jump.
+  /// The finish run's slow motion may start only before the top of the return jump.
   int finishSlowMotionPhase_ = 0;
+  /// The finish run skips to the arena (FinishScript's argument).
+  bool finishSkip_ = false;
   // The steps of IdleArcade (PlayerArcade.cpp).
   static void PlaceArena();
   void JumpIntoArena();

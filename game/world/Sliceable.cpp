@@ -26,6 +26,7 @@
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
 #include "game/player/FinishManager.h"
+#include "game/player/FinalMultiplier.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/VibrationManager.h"
@@ -157,7 +158,7 @@ engine::Routine Sliceable::DelayedSF() {
 
 void Sliceable::SliceFinished() {
   if (secondGameSliceable) ArenaCutRewards();
-  // Still to join with the finish set: firing `finalMultiplier` when TriggerMultiplier is set.
+  if (TriggerMultiplier && finalMultiplier) finalMultiplier->TriggerMultiplier();
   if (!gameCompleteSliceable && !isBoss) PlaySound(kSoundSlice, true);
   VibrationManager::VIB_Heavy_Instance();
   if (isCharacter) CharacterParts();
@@ -374,6 +375,7 @@ void Sliceable::Fields(engine::FieldVisitor& v) {
   v("gameCompleteSliceableOrder", gameCompleteSliceableOrder);
   v("finishBloodColor", finishBloodColor);
   v("TriggerMultiplier", TriggerMultiplier);
+  v("finalMultiplier", finalMultiplier);
   v("isCoins", isCoins);
   v("coinEffect", coinEffect);
   v("isBoss", isBoss);
