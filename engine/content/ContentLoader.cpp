@@ -199,6 +199,8 @@ private:
       return nullptr;
     }
     GameObject* go = parent ? Instantiate(tpl, parent) : InstantiateInto(tpl);
+    // A validation pass builds no root instances, so their overrides have nothing to land on.
+    if (!go) return nullptr;
     if (auto ov = obj.find("overrides"); ov != obj.end()) {
       if (!ov->is_object()) {
         Error(Join(path, "overrides"), "expected an object");

@@ -39,6 +39,8 @@ constexpr float kLandingStepSeconds = 0.2f;
 // no forward on the ground) do not steer.
 constexpr float kFlatEpsilon = 0.00001f;
 constexpr float kOntoPadSeconds = 0.5f;
+/// The energy bar floats this far above the body.
+constexpr float kEnergyBarHeight = 2.6f;
 constexpr int kArenaConstraints = engine::kFreezePositionY | engine::kFreezeRotation;
 
 bool InMask(int layer, int mask) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }
@@ -54,6 +56,14 @@ void PlayerController::FixedUpdate() {
   // Contacts of the coming step are reported after it.
   drainedThisStep_.clear();
   Joystick();
+}
+
+void PlayerController::LateUpdate() {
+  engine::GameObject* bar = energySliderTransform.get();
+  engine::Transform* body = BodyTransform();
+  Norvel::UIManager* ui = Norvel::UIManager::instance.get();
+  if (!bar || !body || !ui || !bar->activeInHierarchy()) return;
+  bar->transform()->SetPosition(ui->ScreenPointOf(body->position() + engine::math::kUp * kEnergyBarHeight));
 }
 
 void PlayerController::IdleArcade() {

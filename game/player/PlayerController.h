@@ -239,6 +239,8 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
+  /// The energy bar follows the character on screen (PlayerArcade.cpp).
+  void LateUpdate() override;
   void OnTriggerEnter(engine::Collider* other) override;
   void OnTriggerStay(engine::Collider* other) override;
   void OnTriggerExit(engine::Collider* other) override;

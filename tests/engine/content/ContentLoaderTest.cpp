@@ -239,5 +239,34 @@ TEST_F(ContentLoaderTest, BuildListFromAFolderAndValidation) {
   EXPECT_THAT(all.messages[1], HasSubstr("Broken.json: objects[0].name: expected string"));
 }
 
+// The validator reads scene files into a store scene, where root template
+// instances are not built: a scene that overrides an instance's fields must
+// still validate (it used to dereference the missing instance).
+TEST_F(ContentLoaderTest, ValidationOfASceneThatOverridesAnInstance) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / "sawdash-content-validate-overrides";
+  fs::remove_all(root);
+  fs::create_directories(root / "scenes");
+  fs::create_directories(root / "templates");
+  std::ofstream(root / "build.json") << R"({"scenes": ["Game"]})";
+  std::ofstream(root / "templates" / "zombie.json")
+      << R"({"name": "zombie", "components": [{"type": "Spawner", "level": 2}]})";
+  std::ofstream(root / "scenes" / "Game.json") << R"J({"objects": [
+      {"name": "Marker"},
+      {"template": "zombie", "overrides": {"Spawner": {"level": 9, "target": {"ref": "Marker"}}}}]})J";
+  const fs::path previous = ContentLoader::Root();
+  ContentLoader::SetRoot(root);
+  ContentErrors install;
+  EXPECT_TRUE(ContentLoader::InstallScenes(rt, &install));
+  ContentErrors all = ContentLoader::ValidateAll();
+  EXPECT_TRUE(all.ok()) << ::testing::PrintToString(all.messages);
+  ASSERT_TRUE(rt.LoadSceneImmediate(0));
+  ContentLoader::SetRoot(previous);
+  fs::remove_all(root);
+  GameObject* z = rt.activeScene().Find("zombie");
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->GetComponent<Spawner>()->level, 9);
+}
+
 }  // namespace
 }  // namespace engine::test
