@@ -15,6 +15,7 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/framework/ReferenceManager.h"
+#include "game/player/FinishSpawner.h"
 #include "game/level/TrackRoad.h"
 
 using engine::Vec3;
@@ -42,7 +43,7 @@ void LevelBuilder::Build(const LevelLayout& layout) {
   // A rebuild replaces what an earlier build made.
   for (int i = root->childCount() - 1; i >= 0; --i) {
     const std::string& n = root->GetChild(i)->gameObject()->name();
-    if (n == kTrackName || n == kFinishName || n == kPlacementsName)
+    if (n == kTrackName || n == kFinishName || n == kFinishSetName || n == kPlacementsName)
       engine::DestroyImmediate(root->GetChild(i)->gameObject());
   }
   rt.BeginBuild();  // placements wake once their overrides are in
@@ -72,6 +73,11 @@ void LevelBuilder::Build(const LevelLayout& layout) {
   strip->transform()->SetLocalScale(Vec3(layout.width, 0.04f, 1.2f));
   strip->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::MeshLibrary::Get("Box"));
   strip->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(engine::MaterialLibrary::Get("Solid"));
+
+  // The finish set stands just beyond the finish line, facing along the road, and runs on past its end.
+  engine::GameObject* spawner = rt.CreateObject(kFinishSetName, root);
+  spawner->transform()->SetPositionAndRotation(at.position + at.tangent * kFinishSetAfterLine, at.Rotation());
+  spawner->AddComponent<FinishSpawner>();
 
   engine::GameObject* placements = rt.CreateObject(kPlacementsName, root);
   for (const LevelPlacement& p : layout.placements) Place(p, placements->transform());

@@ -5,6 +5,8 @@
 // placed copy wakes it builds, under its own object:
 //   Track       the spline (SplinePath) and its road with ground (TrackRoad)
 //   FinishLine  a trigger tagged "Finish" across the road
+//   FinishSet   a FinishSpawner just beyond it: the finish run's set, which
+//               continues past the end of the road
 //   Placements  one instance of a template per placement, with its overrides
 // and hands the spline to the scene's ReferenceManager. Problems are logged
 // as warnings naming the file and the field (see LevelLayout.h).
@@ -24,9 +26,12 @@ class LevelBuilder : public engine::Behaviour {
   static constexpr const char* kTrackName = "Track";
   static constexpr const char* kFinishName = "FinishLine";
   static constexpr const char* kPlacementsName = "Placements";
+  static constexpr const char* kFinishSetName = "FinishSet";
   static constexpr const char* kFinishTag = "Finish";
   /// A finish line left unplaced stands this far before the end of the track.
   static constexpr float kFinishFromEnd = 10.0f;
+  /// The finish set (a FinishSpawner) stands this far beyond the finish line.
+  static constexpr float kFinishSetAfterLine = 4.0f;
 
   /// The level file's name in content/levels/, without ".json".
   std::string level;
