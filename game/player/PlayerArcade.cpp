@@ -217,6 +217,9 @@ void PlayerController::ArenaZoneEntered(engine::Collider* other) {
   if (!enteringUpgrade) return;
   if (CameraManager::instance) CameraManager::instance->UpgradeCam(false);
   upgrading = true;
+  // Steering pauses while the move sets the character onto the pad; the last
+  // step's velocity must not carry it on past the pad.
+  if (rb) rb->SetVelocity(Vec3(0.0f, rb->velocity().y, 0.0f));
   // Steering pauses while the character is set onto the pad, facing the camera.
   if (engine::Transform* body = BodyTransform())
     Tweens::LocalRotate(body, Vec3(0.0f, 180.0f, 0.0f), kOntoPadSeconds);
