@@ -5,15 +5,16 @@
 // level number) and hands its animator and hidden blade to the finish run.
 // StartIdleArcade drops the arena set in from above.
 //
-// The shipped set (content/templates/FinishManager.json) stands at the end of
-// the road, facing along it (+z is forward). Its placements, in set-local
-// units: the landing spot at z 6, the line-up of finish targets and
-// multiplier blocks from z 12 to z 50, finishSlicePos at z 56, the boss
-// figures at z 68 with their hidden blades above them, ground from z -6 to
-// z 80. The arena set is placed with its origin at idleArcadePosRot (z 100,
-// no turn) and the runner jumps into it at secondGamePos (z 92, 8 units in
-// from the arena's origin toward the finish), so the arena's own floor must
-// cover at least arena-local x -10..10, z -10..10.
+// The shipped set (content/templates/FinishManager.json) stands just beyond
+// the finish line, facing along the road (+z forward), and runs on past the
+// road's end. In set-local units: the landing spot at z 14, the line-up of
+// multiplier blocks (X1.5 .. X5) and finish targets from z 20 to z 60,
+// finishSlicePos at z 65.5, the boss figures at z 76.5 with their hidden
+// blades above them, ground from z -2 to z 84.3. The arena set is placed with
+// its origin at idleArcadePosRot (z 97.5, not turned); the runner jumps into
+// it at secondGamePos (z 88.5, 9 units in from the arena's origin toward the
+// finish), so the arena's floor must reach at least 10 units from its origin
+// toward -z.
 #include <vector>
 
 #include "engine/anim/Animator.h"

@@ -11,7 +11,8 @@ SAWDASH_REGISTER_COMPONENT(FinishSpawner);
 void FinishSpawner::Awake() {
   Norvel::GameAssets* assets = Norvel::GameAssets::instance();
   if (!assets || !assets->finishManager) {
-    engine::Log::Warning("FinishSpawner: GameAssets has no finishManager template; the level has no finish set");
+    engine::Log::Warning(
+        "FinishSpawner: GameAssets has no finishManager template; the level has no finish set");
     return;
   }
   const engine::Transform* t = transform();

@@ -60,6 +60,8 @@ Vec3 PositionOf(const engine::Ref<engine::GameObject>& marker, const Vec3& fallb
 }  // namespace
 
 void PlayerController::FinishScript(bool skipToArcadeIdle) {
+  // One run per scene: a second finish line met on the way must not restart it.
+  if (reachedFirstFinish) return;
   FinishManager* finish = Finish();
   engine::Transform* body = BodyTransform();
   if (!finish || !body) {
@@ -83,9 +85,8 @@ void PlayerController::FinishScript(bool skipToArcadeIdle) {
   Tweens::LocalMoveX(body, 0.0f, kFinishJumpSeconds);
   Tweens::LocalMoveY(body, kFinishJumpHeight, kFinishJumpSeconds * 0.5f)
       .SetEase(Ease::OutQuad)
-      .OnComplete([body] {
-        Tweens::LocalMoveY(body, 0.0f, kFinishJumpSeconds * 0.5f).SetEase(Ease::InQuad);
-      });
+      .OnComplete(
+          [body] { Tweens::LocalMoveY(body, 0.0f, kFinishJumpSeconds * 0.5f).SetEase(Ease::InQuad); });
   engine::Transform* root = RootTransform();
   Tweens::Kill(root);
   Tweens::Move(root, PositionOf(finish->landingPos, root->position()), kFinishJumpSeconds)
@@ -121,7 +122,8 @@ void PlayerController::FinishJumpAtBoss(float tm) {
   // 3. The jump at the boss, at full strength.
   reachedFinish = true;
   jumping = true;
-  for (const char* flag : {"Run", "Attack", "LAttack", "RAttack", "Jumping", "Fall"}) SetAnimatorBool(flag, false);
+  for (const char* flag : {"Run", "Attack", "LAttack", "RAttack", "Jumping", "Fall"})
+    SetAnimatorBool(flag, false);
   SetAnimatorBool("JumpingAttack", true);
   if (SlicerController* rig = slicerController.get()) rig->DisableAllChainsaws();
   chainsawsPicked = pickUpsToReachMaxZScale - 1;
