@@ -242,7 +242,9 @@ TEST_F(FinishTest, TheHiddenBladeCutsTheBossInSlowMotionAndTimeIsBackBeforeTheDa
       EXPECT_TRUE(bladeFell) << "no slow motion before the blade has cut";
     }
     danced = player->animator->IsTriggerSet("Dance") || player->animator->IsInState("Dance");
-    if (danced) EXPECT_FLOAT_EQ(scale, 1.0f) << "time runs normally again before the dance";
+    if (danced) {
+      EXPECT_FLOAT_EQ(scale, 1.0f) << "time runs normally again before the dance";
+    }
   }
   EXPECT_TRUE(bladeFell);
   EXPECT_TRUE(sawSlowMotion);
