@@ -40,7 +40,7 @@ constexpr float kLandingStepSeconds = 0.2f;
 constexpr float kFlatEpsilon = 0.00001f;
 constexpr float kOntoPadSeconds = 0.5f;
 /// The energy bar floats this far above the body.
-constexpr float kEnergyBarHeight = 2.6f;
+constexpr float kEnergyBarHeight = 3.4f;
 constexpr int kArenaConstraints = engine::kFreezePositionY | engine::kFreezeRotation;
 
 bool InMask(int layer, int mask) { return layer >= 0 && layer < 32 && (mask & (1 << layer)) != 0; }

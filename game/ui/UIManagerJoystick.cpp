@@ -1,7 +1,7 @@
 // UIManager: the on-screen joystick is a floating stick. While the arena
-// shows it, the stick rests at its place in the layout; a finger going down
-// brings it up under the finger, the handle follows the finger, and lifting
-// the finger puts it back at rest.
+// shows it, nothing is drawn until a finger goes down; the stick then comes
+// up under the finger, the handle follows the finger, and lifting the finger
+// hides it again (back at its place in the layout).
 #include "engine/input/Joystick.h"
 #include "engine/ui/Canvas.h"
 #include "game/framework/GlobalVariables.h"
@@ -29,7 +29,10 @@ void UIManager::PlaceJoystick() {
   const GlobalVariables* globals = GlobalVariables::instance.get();
   const auto* stick = globals ? dynamic_cast<const engine::Joystick*>(globals->joystick.get()) : nullptr;
   const engine::ui::Canvas* canvas = GetComponent<engine::ui::Canvas>();
-  if (!stick || !stick->IsHeld() || !canvas) {
+  const bool held = joystickUIEnabled_ && stick && stick->IsHeld() && canvas;
+  background->SetEnabled(held);
+  if (handle) handle->SetEnabled(held);
+  if (!held) {
     background->transform()->SetPosition(joystickRestPosition_);
     if (handle) handle->transform()->SetPosition(joystickRestPosition_);
     return;

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
 #include "game/framework/Helpers.h"
 #include "game/player/Chainsaw.h"
 #include "game/player/SlicerController.h"
@@ -62,7 +63,7 @@ TEST_F(PlayerArcadeTest, TheRunnerJumpsIntoTheArenaAndLandsReadyToSteer) {
   EXPECT_EQ(rb().constraints(), engine::kFreezePositionY | engine::kFreezeRotation);
   EXPECT_TRUE(ArenaColliders());
   EXPECT_TRUE(p.energySliderTransform->activeSelf());
-  EXPECT_TRUE(ui().joystickHandle->Enabled());
+  EXPECT_TRUE(ui().dynamicJoystick->Enabled());
   EXPECT_TRUE(p.grounded) << "the arena floor is ground";
   EXPECT_FALSE(ui().enabledFinalPanel);
   // The gate opened behind the runner.
@@ -94,6 +95,43 @@ TEST_F(PlayerArcadeTest, TheStickDrivesAtEightUnitsAndSpinsTheBlades) {
   EXPECT_FALSE(player().joystickSpinningEnabled);
   EXPECT_FALSE(ArenaColliders());
   EXPECT_FALSE(player().animator->GetBool("Jumping"));
+}
+
+TEST_F(PlayerArcadeTest, TheStickComesUpUnderTheFingerAndItsHandleFollows) {
+  StartGame();
+  EnterArena();
+  engine::ui::Image& ring = *ui().joystickBackground;
+  engine::ui::Image& handle = *ui().joystickHandle;
+  EXPECT_FALSE(ring.Enabled()) << "nothing is drawn until a finger goes down";
+  const auto* canvas = ui().GetComponent<engine::ui::Canvas>();
+  auto screenOf = [canvas](engine::Transform* t) {
+    return canvas->CanvasToScreenPoint(engine::Vec2(t->position()));
+  };
+  auto& in = engine::InputSystem::Current();
+  const engine::Vec2 down(300.0f, 1500.0f);
+  in.InjectFingerDown(0, down);
+  Frame();
+  EXPECT_TRUE(ring.Enabled());
+  EXPECT_TRUE(handle.Enabled());
+  EXPECT_NEAR(glm::length(screenOf(ring.transform()) - down), 0.0f, 1.0f);
+  in.InjectFingerMove(0, down + engine::Vec2(60.0f, -40.0f));
+  Frame();
+  EXPECT_NEAR(glm::length(screenOf(handle.transform()) - (down + engine::Vec2(60.0f, -40.0f))), 0.0f, 1.0f);
+  EXPECT_NEAR(glm::length(screenOf(ring.transform()) - down), 0.0f, 1.0f)
+      << "the ring stays where it came up";
+  // Far past the range the handle stops at the ring's edge.
+  in.InjectFingerMove(0, down + engine::Vec2(900.0f, 0.0f));
+  Frame();
+  EXPECT_NEAR(screenOf(handle.transform()).x - down.x, stick()->handleRange * engine::Screen::dpiScale(),
+              1.0f);
+  ReleaseStick();
+  EXPECT_FALSE(ring.Enabled());
+  EXPECT_FALSE(handle.Enabled());
+  // Once the stage ends the stick is no longer shown.
+  ui().EnableJoystickUI(false);
+  in.InjectFingerDown(0, down);
+  Frame();
+  EXPECT_FALSE(ring.Enabled());
 }
 
 TEST_F(PlayerArcadeTest, ReleasedStickKeepsOnlyTheVerticalVelocity) {
