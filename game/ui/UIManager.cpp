@@ -353,6 +353,9 @@ void UIManager::FinalPanelBonus() {
 }
 
 void UIManager::FinalPanelTotal() {
+  // The bonus is banked as its coins set off, so a game closed during the flight keeps it;
+  // a multiplier below 1 shows a bonus of 0 or less and takes nothing away.
+  if (Norvel::GameData* data = GameData(); data && finalBonus_ > 0) data->SetCoins(data->Coins() + finalBonus_);
   CoinsManager* coins = CoinsManager::instance.get();
   if (coins && finalPanelBonusText && coinContainer)
     coins->AddCoins(finalPanelBonusText->transform()->position(), finalBonus_, 1,

@@ -2,6 +2,8 @@
 // interstitial cadence and the closing game events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -62,8 +64,34 @@ TEST_F(ResultPanelsTest, WinPanelCountsCoinsBonusAndTotal) {
     EXPECT_TRUE(Visible(ui().nextButton));
     EXPECT_NEAR(ui().finalPanel->alpha(), 0.5f, 1e-4f);
     EXPECT_EQ(Scale(ui().youWin), engine::Vec3(1.0f));
-    EXPECT_EQ(data().Coins(), balance) << "the panel credits nothing";
+    EXPECT_EQ(data().Coins(), balance + std::max(c.bonus, 0))
+        << "the bonus is credited, a negative one takes nothing";
   }
+}
+
+TEST_F(ResultPanelsTest, TheBonusIsBankedOnceWhenItsCoinsSetOff) {
+  Play(10, 3.0f);
+  const int balance = data().Coins();
+  int writes = 0;
+  data().onCoinsChanged.Add(this, std::function<void()>([&writes] { ++writes; }));
+  ui().EnableFinalPanel(false);
+  // Waiting 2 s, counting the coins (0.5 s) and their pulse, then the bonus (0.5 s): not yet.
+  RunFor(2.0f + 0.5f);
+  EXPECT_EQ(data().Coins(), balance);
+  bool flying = false;
+  for (float t = 0; t < 2.0f && !flying; t += kFrame) {
+    Frame();
+    for (engine::Transform* coin : CoinsManager::instance->transform()->children())
+      flying |= coin->gameObject()->activeSelf();
+  }
+  ASSERT_TRUE(flying);
+  // Stored the moment the flight starts, before any coin arrives.
+  EXPECT_EQ(data().Coins(), balance + 20);
+  EXPECT_EQ(engine::Prefs::GetInt(StoredKeys::kCoins.name), balance + 20);
+  RunFor(4.0f);
+  EXPECT_TRUE(gm().isGameCompleted);
+  EXPECT_EQ(data().Coins(), balance + 20) << "credited once";
+  EXPECT_EQ(writes, 1);
 }
 
 TEST_F(ResultPanelsTest, CountUpReadsTheRisingNumberRoundedUp) {
