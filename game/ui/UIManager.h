@@ -206,8 +206,9 @@ class UIManager : public ExtendedBehaviour {
   // ---- result panels
   /// The win panel, once per scene: advances the level, stores the boss-fight
   /// flag, stops play, then (after 2 s of real time unless `instant`) counts
-  /// up the coins, the multiplier bonus and the total, lets the bonus coins
-  /// fly, applies the interstitial cadence and raises onGameCompleted.
+  /// up the coins, the multiplier bonus and the total, credits a positive
+  /// bonus as its coins set off, applies the interstitial cadence and raises
+  /// onGameCompleted.
   void EnableFinalPanel(bool instant);
   /// The lose panel, once per scene: stops play, then (after 1 s of real time
   /// unless `instant`) counts up the coins, applies the interstitial cadence
