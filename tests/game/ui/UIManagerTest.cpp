@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/InputSystem.h"
 #include "tests/game/ui/GameplayFixture.h"
 
 namespace Norvel::test {
@@ -143,17 +144,27 @@ TEST_F(UIManagerTest, FinishButtonPopsWhilePlayingAndStaysAwayAfterAResultPanel)
   EXPECT_FALSE(Visible(ui().finishButton));
 }
 
+// The stick floats: switched on, its ring and handle are drawn only while a
+// finger holds the joystick; switched off, nothing is drawn, held or not.
 TEST_F(UIManagerTest, JoystickSwitchTurnsDrawingOffAndKeepsTheObjects) {
   WithoutTransition();
   Load();
   Frame();
+  auto& input = engine::InputSystem::Current();
   for (bool on : {true, false}) {
     ui().EnableJoystickUI(on);
-    for (const auto* image : {&ui().dynamicJoystick, &ui().joystickBackground, &ui().joystickHandle}) {
-      ASSERT_TRUE(*image);
-      EXPECT_EQ((*image)->Enabled(), on);
-      EXPECT_TRUE((*image)->gameObject()->activeInHierarchy());
+    EXPECT_EQ(ui().dynamicJoystick->Enabled(), on);
+    for (bool held : {false, true}) {
+      if (held) input.InjectFingerDown(0, {540.0f, 1500.0f});
+      Frame();
+      for (const auto* image : {&ui().joystickBackground, &ui().joystickHandle}) {
+        ASSERT_TRUE(*image);
+        EXPECT_EQ((*image)->Enabled(), on && held) << "on " << on << ", held " << held;
+        EXPECT_TRUE((*image)->gameObject()->activeInHierarchy());
+      }
     }
+    input.InjectFingerUp(0, {540.0f, 1500.0f});
+    Frame();
   }
 }
 
