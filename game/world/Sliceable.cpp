@@ -25,8 +25,8 @@
 #include "game/framework/GameAssets.h"
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
-#include "game/player/FinishManager.h"
 #include "game/player/FinalMultiplier.h"
+#include "game/player/FinishManager.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/VibrationManager.h"
@@ -171,8 +171,8 @@ void Sliceable::ArenaCutRewards() {
   Norvel::UIManager* ui = Norvel::UIManager::instance.get();
   if (data) data->AddArcadeCoins(kArenaCutReward);
   if (ui)
-    ui->CashIndicator(CashText(kArenaCutReward), ui->ScreenPointOf(transform()->position() + 2.0f * engine::math::kUp),
-                      ui->UISpeed);
+    ui->CashIndicator(CashText(kArenaCutReward),
+                      ui->ScreenPointOf(transform()->position() + 2.0f * engine::math::kUp), ui->UISpeed);
 
   ArcadeIdleManager* arena = ArcadeIdleManager::instance.get();
   if (!arena || !arena->RemoveSliceable(this, /*alive=*/false)) {
@@ -210,7 +210,8 @@ engine::Routine Sliceable::ArenaSetUp() {
   while (!FinishManager::instance) co_await engine::NextFrame{};
   if (!secondGameSliceable || sliceFinished) co_return;
   SetResistanceTime(ArcadeIdleManager::ResistanceTime());
-  if (auto* rb = GetComponent<Rigidbody>()) rb->SetConstraints(engine::kFreezePositionX | engine::kFreezePositionZ);
+  if (auto* rb = GetComponent<Rigidbody>())
+    rb->SetConstraints(engine::kFreezePositionX | engine::kFreezePositionZ);
 }
 
 void Sliceable::CharacterParts() {
