@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
+#include "game/framework/GameAssets.h"
 #include "game/framework/Helpers.h"
 #include "game/player/Chainsaw.h"
 #include "game/player/SlicerController.h"
@@ -70,6 +71,22 @@ TEST_F(PlayerArcadeTest, TheRunnerJumpsIntoTheArenaAndLandsReadyToSteer) {
   ArcadeIdleManager& a = arena();
   const engine::Quat open = engine::math::Euler(a.rightGateClosedRotation + Vec3(0, 0, 170));
   EXPECT_NEAR(std::fabs(glm::dot(a.rightGate->localRotation(), open)), 1.0f, 1e-4f);
+}
+
+TEST_F(PlayerArcadeTest, WithTheArenaPlacedAtTheStartTheHandOverDoesNotPlaceItAgain) {
+  tweak = [](engine::Scene& s) {
+    In<Norvel::UIManager>(s)->sceneLoadTransition = false;
+    In<GlobalVariables>(s)->CPIStartIdleArcade = true;
+  };
+  StartGame();
+  if (!FinishManager::instance) GTEST_SKIP() << "the shipped level has no finish set";
+  RunFor(0.7f);
+  ASSERT_TRUE(ArcadeIdleManager::instance) << "the arena is there from the level's start";
+  // A second placement would find no template and say so.
+  Norvel::GameAssets::instance()->arcadeIdle = nullptr;
+  EnterArena();
+  EXPECT_EQ(log.CountContaining("no arcadeIdle template"), 0);
+  EXPECT_TRUE(player().joystickEnabled);
 }
 
 TEST_F(PlayerArcadeTest, TheStickDrivesAtEightUnitsAndSpinsTheBlades) {
