@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "game/framework/GManager.h"
 #include "game/framework/GameData.h"
+#include "game/framework/GlobalVariables.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "game/world/EnemyController.h"
@@ -159,12 +160,10 @@ void RunBot::LateUpdate() {
   if (!p || !gm) return;
   const float dt = engine::Time::unscaledDeltaTime();
 
-  if (continueWait_ >= 0.0f) {
-    continueWait_ -= dt;
-    if (continueWait_ < 0.0f) Continue(continueWon_);
+  if (reported_) {
+    PressResultButton(dt);
     return;
   }
-  if (reported_) return;
 
   // Start the run: press on the play field until it takes.
   if (!gm->isGameStarted) {
@@ -178,11 +177,25 @@ void RunBot::LateUpdate() {
     return;
   }
 
-  // A loss: report once the lose panel has counted, or after a while.
-  if (p->died || gm->isGameOver ||
-      (Norvel::UIManager::instance && Norvel::UIManager::instance->enabledLosePanel)) {
+  // The result: report once its panel has counted, or after a while.
+  const Norvel::UIManager* ui = Norvel::UIManager::instance.get();
+  const bool won = ui && ui->enabledFinalPanel;
+  const bool lost = !won && (p->died || gm->isGameOver || (ui && ui->enabledLosePanel));
+  if (won || lost) {
+    ReleaseStick();
+    if (fingerDown_) engine::InputSystem::Current().InjectFingerUp(kBotFinger, finger_);
+    fingerDown_ = false;
     if (lostAt_ < 0.0f) lostAt_ = engine::Time::unscaledTime();
-    if (gm->isGameOver || engine::Time::unscaledTime() - lostAt_ > resultTimeout) Finish("lose");
+    const bool counted = won ? gm->isGameCompleted : gm->isGameOver;
+    if (counted || engine::Time::unscaledTime() - lostAt_ > resultTimeout) Finish(won ? "win" : "lose");
+    return;
+  }
+
+  // The finish run plays by itself; the arena is driven with the joystick.
+  if (p->reachedFirstFinish) {
+    if (fingerDown_) engine::InputSystem::Current().InjectFingerUp(kBotFinger, finger_);
+    fingerDown_ = false;
+    if (p->reachedSecondGameplay) PlayArena(dt);
     return;
   }
   if (!fingerDown_) {
@@ -192,18 +205,16 @@ void RunBot::LateUpdate() {
   Steer(ChooseSide());
 }
 
-void RunBot::OnTriggerEnter(engine::Collider* other) {
-  if (!active_ || reported_ || !other || !other->CompareTag(PlayerController::kTagFinish)) return;
-  Finish("finish");
-}
-
 std::string RunBot::ResultLine(const char* result) const {
   const PlayerController* p = player_.get();
   const int coins = Norvel::GameData::instance ? Norvel::GameData::instance->Coins() : 0;
+  const float multiplier = GlobalVariables::instance ? GlobalVariables::instance->scoreMultiplier : 0.0f;
   const double seconds = engine::Time::timeAsDouble() - startTime_;
   char line[256];
-  std::snprintf(line, sizeof line, "level=%d kind=run result=%s chainsaws=%d coins=%d seconds=%.2f",
-                startLevel_, result, p ? p->chainsawsPicked : 0, coins, seconds);
+  std::snprintf(line, sizeof line,
+                "level=%d kind=run result=%s chainsaws=%d coins=%d multiplier=%g arena=%s seconds=%.2f",
+                startLevel_, result, p ? p->chainsawsPicked : 0, coins, static_cast<double>(multiplier),
+                ArenaResult().c_str(), seconds);
   return line;
 }
 
@@ -224,21 +235,5 @@ void RunBot::Finish(const char* result) {
     rt.RequestQuit();
     return;
   }
-  continueWon_ = std::string(result) == "finish";
   continueWait_ = kContinueDelay;
-}
-
-void RunBot::Continue(bool won) {
-  Norvel::GManager* gm = Norvel::GManager::instance.get();
-  if (!gm) return;
-  if (!won) {
-    gm->Restart();
-  } else if (!gm->isGameCompleted &&
-             !(Norvel::UIManager::instance && Norvel::UIManager::instance->enabledFinalPanel)) {
-    // The finish button opens the win panel, which advances the level; next comes once it has counted.
-    gm->Finish();
-    continueWait_ = kContinueDelay * 2.0f;
-  } else {
-    gm->Next();
-  }
 }

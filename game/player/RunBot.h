@@ -7,11 +7,17 @@
 // steers by moving it, through the same finger input as a player: toward
 // chainsaw pickups, coins, jump pads and zombies it can cut, away from
 // stronger zombies and damage zones, and through the better gate of a pair.
-// When the run ends (a loss, or the runner reaches the finish line) it
+// At the finish line it lets go (the finish run plays by itself); in the arena
+// it drives the on-screen joystick toward the nearest standing zombie, walks
+// onto the upgrade pad to buy energy when the battery is empty and it can
+// pay, and otherwise onto the finish pad to press the finish button
+// (RunBotArena.cpp). Buttons are pressed with a finger over them, so the
+// interface's event system clicks them. When the result panel has counted it
 // prints one line:
-//   level=<stored level> kind=run result=<lose|finish> chainsaws=<n> coins=<balance> seconds=<simulated>
+//   level=<stored level> kind=run result=<win|lose> chainsaws=<n> coins=<balance>
+//       multiplier=<finish multiplier> arena=<cut>/<standing at arena start> seconds=<simulated>
 // and after --levels N such lines asks the game to quit. With more levels to
-// play it restarts a lost level, or finishes a level and goes on to the next.
+// play it presses the panel's next or restart button.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -21,6 +27,9 @@
 
 class PlayerController;
 class LevelBuilder;
+namespace engine::ui {
+class Button;
+}
 
 class RunBot : public engine::Behaviour {
   SAWDASH_COMPONENT(RunBot)
@@ -41,13 +50,27 @@ class RunBot : public engine::Behaviour {
 
   void Start() override;
   void LateUpdate() override;
-  void OnTriggerEnter(engine::Collider* other) override;
 
  private:
   void Press();
   void Steer(float side);
   void Finish(const char* result);
-  void Continue(bool won);
+
+  // ---- the arena and the result panels (RunBotArena.cpp)
+  /// One frame in the arena: the zombies, the upgrade pad or the finish pad.
+  void PlayArena(float dt);
+  /// Holds the joystick toward a point on the arena floor.
+  void DriveToward(const engine::Vec3& goal);
+  void ReleaseStick();
+  /// Presses a finger over the button's centre and lifts it the next frame;
+  /// true in the frame it is lifted (whether the interface took the click is its own affair).
+  bool ClickButton(engine::ui::Button* button);
+  /// Whether a button is shown, interactable and fully popped in.
+  static bool Pressable(const engine::ui::Button* button);
+  /// The win or lose panel's next or restart button, pressed until the scene goes.
+  void PressResultButton(float dt);
+  /// The arena part of the result line: "<cut>/<standing at arena start>".
+  std::string ArenaResult() const;
 
   engine::Ref<PlayerController> player_;
   bool active_ = false;
@@ -59,5 +82,15 @@ class RunBot : public engine::Behaviour {
   double startTime_ = 0.0;
   int startLevel_ = 0;
   float continueWait_ = -1.0f;
-  bool continueWon_ = false;
+  // Arena and panel state (RunBotArena.cpp).
+  bool stickDown_ = false;
+  engine::Vec2 stickCentre_{0.0f};
+  engine::Ref<engine::ui::Button> clicking_;
+  engine::Vec2 clickAt_{0.0f};
+  float clickWait_ = 0.0f;
+  int arenaStanding_ = -1;
+  int arenaCut_ = 0;
+  engine::Vec3 lastArenaPosition_{0.0f};
+  float stuckFor_ = 0.0f;
+  float detourFor_ = 0.0f;
 };

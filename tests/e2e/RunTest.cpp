@@ -1,6 +1,6 @@
 // Whole-game runs, headless, on the shipped content: a level played with
 // scripted finger input up to a loss (checked through the store and the
-// analytics file), and the bot playing the shipped levels to the finish.
+// analytics file), and the bot winning the shipped levels through the arena.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -196,25 +196,29 @@ std::vector<std::string> ResultLines(const std::string& text) {
   return lines;
 }
 
-TEST(Bot, PlaysTheShippedLevelsToTheFinish) {
+TEST(Bot, WinsTheShippedLevelsThroughTheFinishAndTheArena) {
   const fs::path dir = TestDir();
-  fs::remove_all(dir);
-  const GameOutput out = RunGame("--headless --autoplay --levels 3 --seed 7 --data-dir " + dir.string());
-  EXPECT_EQ(out.status, 0);
-  const auto lines = ResultLines(out.text);
-  ASSERT_EQ(lines.size(), 3u) << out.text;
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(lines[static_cast<size_t>(i)].rfind(
-                  "level=" + std::to_string(i) + " kind=run result=finish chainsaws=", 0),
-              0u)
-        << lines[static_cast<size_t>(i)];
-    EXPECT_NE(lines[static_cast<size_t>(i)].find(" coins="), std::string::npos);
-    EXPECT_NE(lines[static_cast<size_t>(i)].find(" seconds="), std::string::npos);
+  std::vector<std::string> runs[2];
+  for (auto& lines : runs) {
+    fs::remove_all(dir);
+    const GameOutput out = RunGame("--headless --autoplay --levels 3 --seed 7 --data-dir " + dir.string());
+    EXPECT_EQ(out.status, 0);
+    lines = ResultLines(out.text);
+    ASSERT_EQ(lines.size(), 3u) << out.text;
+    for (int i = 0; i < 3; ++i) {
+      const std::string& line = lines[static_cast<size_t>(i)];
+      EXPECT_EQ(line.rfind("level=" + std::to_string(i) + " kind=run result=win chainsaws=", 0), 0u) << line;
+      EXPECT_NE(line.find(" coins="), std::string::npos) << line;
+      EXPECT_NE(line.find(" multiplier="), std::string::npos) << line;
+      EXPECT_NE(line.find(" arena=8/8 "), std::string::npos) << "every arena zombie cut: " << line;
+      EXPECT_NE(line.find(" seconds="), std::string::npos) << line;
+    }
+    // Each win advanced the stored level, the third one included (its panel had counted).
+    engine::KeyValueStore store;
+    ASSERT_TRUE(store.Open(dir / "prefs.db"));
+    EXPECT_EQ(store.GetInt("VIRTUALLEVEL", 0), 3);
   }
-  // Finishing goes on to the next level: the first two advanced it (the bot quit at the third line).
-  engine::KeyValueStore store;
-  ASSERT_TRUE(store.Open(dir / "prefs.db"));
-  EXPECT_EQ(store.GetInt("VIRTUALLEVEL", 0), 2);
+  EXPECT_EQ(runs[0], runs[1]) << "the same seed plays the same game";
   fs::remove_all(dir);
 }
 
