@@ -50,14 +50,15 @@ class KeyValueStoreFaultTest : public ::testing::Test {
     for (const auto& e : store.Entries()) out[e.key] = e.value;
     return out;
   }
-  // Every file of the folder with its bytes.
+  // Every file of the folder with its size and a hash of its bytes.
   std::map<std::string, std::string> Snapshot(const fs::path& dir) const {
     std::map<std::string, std::string> out;
     for (const auto& entry : fs::directory_iterator(dir)) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
-      out[entry.path().filename().string()].assign(std::istreambuf_iterator<char>(in),
-                                                   std::istreambuf_iterator<char>());
+      const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      out[entry.path().filename().string()] =
+          std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
     }
     return out;
   }
