@@ -151,7 +151,11 @@ class KeyValueStore {
   /// open transaction would be (tests). The executable's kill test sets a
   /// hook that kills the process for real (see apps/sawdash/main.cpp).
   using WriteHook = std::function<bool(const WriteEvent&)>;
-  void SetWriteHook(WriteHook hook) { hook_ = std::move(hook); }
+  /// Installs the hook (empty: none). A store cut off before writes again.
+  void SetWriteHook(WriteHook hook) {
+    hook_ = std::move(hook);
+    cutOff_ = false;
+  }
   /// Whether a write hook has cut the store off.
   bool CutOff() const { return cutOff_; }
 
