@@ -556,13 +556,20 @@ bool KeyValueStore::Open(const fs::path& file) {
         name, a.reason, aside.string(), values_.size());
     return true;
   }
+  // Without a new file holding the copied values, the old one is still the
+  // best there is: it goes back, to be tried again at the next start.
   CloseFile();
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(WithSuffix(file, suffix), ec);
+  fs::rename(aside, file, ec);
+  if (!ec && fs::exists(WithSuffix(aside, "-wal"), ec))
+    fs::rename(WithSuffix(aside, "-wal"), WithSuffix(file, "-wal"), ec);
+  if (!ec) movedAside_.clear();
   values_ = std::move(a.rows);
   Log::Warningf(
-      "{}: not a readable store ({}); moved aside to {}, but a new store cannot be started ({}); the game "
-      "plays the {} value(s) that could still be read in memory this run",
-      name, a.reason, aside.string(), fresh.verdict == Verdict::Usable ? "copying failed" : fresh.reason,
-      values_.size());
+      "{}: not a readable store ({}), and a new store cannot be started ({}); the file is left {}, and the "
+      "game plays the {} value(s) that could still be read in memory this run",
+      name, a.reason, fresh.verdict == Verdict::Usable ? "copying failed" : fresh.reason,
+      movedAside_.empty() ? "where it was" : "moved aside to " + aside.string(), values_.size());
   return false;
 }
 

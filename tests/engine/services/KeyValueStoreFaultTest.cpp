@@ -97,6 +97,31 @@ TEST_F(KeyValueStoreFaultTest, AFullDiskAtStartUpPlaysTheFileInMemoryAndKeepsIt)
   }
 }
 
+// A damaged file whose readable values cannot be copied into a new one (the
+// disk is full) stays where it is, to be tried again at the next start.
+TEST_F(KeyValueStoreFaultTest, ADamagedStoreOnAFullDiskStaysWhereItIs) {
+  std::ofstream(File()) << "this is not a database";
+  {
+    test::FaultyDisk disk;
+    disk.FailWrites(SQLITE_FULL);
+    LogCapture log;
+    KeyValueStore store;
+    EXPECT_FALSE(store.Open(File()));
+    EXPECT_EQ(store.CurrentMode(), KeyValueStore::Mode::Detached);
+    EXPECT_TRUE(store.MovedAside().empty());
+    EXPECT_EQ(log.CountContaining("left where it was"), 1);
+    store.SetInt("COINS", 1);
+    EXPECT_EQ(store.GetInt("COINS"), 1);
+  }
+  EXPECT_FALSE(AnythingMovedAside());
+  std::ifstream in(File());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "this is not a database");
+  KeyValueStore healed;
+  EXPECT_TRUE(healed.Open(File()));
+  EXPECT_FALSE(healed.MovedAside().empty()) << "with space, it is moved aside as usual";
+}
+
 TEST_F(KeyValueStoreFaultTest, ADiskFillingUpMidRunDetachesOnceAndKeepsEveryValue) {
   WriteProgress();
   test::FaultyDisk disk;
