@@ -128,8 +128,9 @@ void OfflineIncome::ShowOfflineIncomePanel() {
     const std::string stored = engine::Prefs::GetString(keys::kLastLogin.name);
     const std::optional<Clock::time_point> quit = ParseLocalTime(stored);
     if (!quit) {
-      engine::Log::Warning(fmt::format("OfflineIncome: stored \"{}\" is not a date and time ({}); nothing is paid",
-                                       keys::kLastLogin.name, engine::Quoted(stored)));
+      engine::Log::Warning(
+          fmt::format("OfflineIncome: stored \"{}\" is not a date and time ({}); nothing is paid",
+                      keys::kLastLogin.name, engine::Quoted(stored)));
       minutesPassed = 0;
       return;
     }
@@ -154,7 +155,8 @@ void OfflineIncome::ShowOfflineIncomePanel() {
                 [amount, income = generatedIncome](float v) {
                   const std::string suffix = UI() ? UI()->endValue : std::string();
                   // A float holds a large income only roughly; the count ends on the exact one.
-                  const int shown = v >= static_cast<float>(income) ? income : Norvel::SaturatingInt(std::ceil(v));
+                  const int shown =
+                      v >= static_cast<float>(income) ? income : Norvel::SaturatingInt(std::ceil(v));
                   if (amount) amount->SetText(fmt::format("{}{}", shown, suffix));
                 })
       .SetTarget(amount ? static_cast<engine::Object*>(amount) : this)

@@ -31,7 +31,8 @@ void AudioManager::Awake() {
     auto* source = gameObject()->AddComponent<engine::AudioSource>();
     source->SetClip(s.clip);
     if (!source->clip())
-      engine::Log::Warning("AudioManager: sound " + engine::Quoted(s.name) + " has no clip " + engine::Quoted(s.clip));
+      engine::Log::Warning("AudioManager: sound " + engine::Quoted(s.name) + " has no clip " +
+                           engine::Quoted(s.clip));
     source->volume = s.volume;
     source->pitch = s.pitch;
     source->loop = s.loop;
