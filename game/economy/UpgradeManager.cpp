@@ -189,8 +189,8 @@ void UpgradeManager::UpgradeStartLevel() {
     {
       // The price and the level are one commit: a kill between them must not take coins for nothing.
       engine::Prefs::Batch purchase;
-      data->SetCoins(
-          Norvel::BalanceAfter(data->Coins(), -price));  // refreshes both buttons, still at the old level
+      // Refreshes both buttons, still at the old level.
+      data->SetCoins(Norvel::BalanceAfter(data->Coins(), -price));
       SetStartLevel(Norvel::SaturatingAdd(StartLevel(), 1));
     }
     ChangePlayerChainsaw(StartLevel());
