@@ -1,11 +1,13 @@
 # Sawdash: every set-up step on a fresh Debian 12 machine.
 #   make play   installs what is missing, builds, starts the game
 #   make test   installs what is missing, builds, runs every test
+#   make kill-test  kills the bot at each of its first 60 store writes over a
+#               level with a boss fight due and checks every store after
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test play bench clean format
+.PHONY: deps configure build test play bench clean format kill-test
 
 deps:
 	@bash scripts/deps.sh
@@ -21,6 +23,9 @@ test: build
 
 play: build
 	@bash scripts/play.sh $(BUILD_DIR)/bin/sawdash $(ARGS)
+
+kill-test: build
+	@$(BUILD_DIR)/bin/sawdash-kill-test --game $(BUILD_DIR)/bin/sawdash $(ARGS)
 
 bench: build
 	@$(BUILD_DIR)/bin/sawdash-bench

@@ -1,5 +1,6 @@
 // The store file can be damaged on disk: opening any bytes as a store must
-// either read it or move it aside and start afresh, never crash.
+// read it, move it aside and start afresh, or play in memory, never crash;
+// reading it for a dump must change nothing.
 // smoke-runs: 300
 #include <unistd.h>
 
@@ -17,13 +18,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path file = dir / "prefs.db";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   engine::LogCapture quiet;
-  engine::KeyValueStore store;
-  if (store.Open(file)) {
-    store.Entries();
-    store.SetInt("COINS", 1);
-    if (store.GetInt("COINS") != 1) __builtin_trap();  // an opened store must work
+  {
+    engine::KeyValueStore reader;
+    reader.OpenForReading(file);
+    reader.Entries();
+    if (!std::filesystem::exists(file) || fs::file_size(file) != size)
+      __builtin_trap();  // reading changes nothing
   }
+  engine::KeyValueStore store;
+  store.Open(file);
+  store.Entries();
+  store.GetInt("COINS");
+  store.GetString("LAST_LOGIN");
+  store.SetInt("COINS", 1);
+  if (store.GetInt("COINS") != 1) __builtin_trap();  // an opened store works, on disk or in memory
   return 0;
 }

@@ -1,13 +1,47 @@
 // sawdash: the game in a window, or headless (--headless) for tests and bots.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 
 #include "engine/app/Bootstrap.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessLoop.h"
 #include "engine/app/WindowLoop.h"
 #include "engine/core/Runtime.h"
+#include "engine/services/KeyValueStore.h"
+
+namespace {
+
+// The kill test (make kill-test) sets SAWDASH_KILL_AT_STORE_WRITE=K: the
+// game then traces every store write on stderr, one line each,
+//   store-write <TAB> number <TAB> batch <TAB> set|delete <TAB> key <TAB> value
+// and kills itself (SIGKILL, as a phone's task killer would) at the K-th
+// write, before that write happens; K = 0 only traces. Only this executable
+// reads the variable: the store knows nothing of it, tests never see it.
+constexpr const char* kKillAtStoreWrite = "SAWDASH_KILL_AT_STORE_WRITE";
+
+void InstallKillHook(engine::KeyValueStore& store) {
+  const char* text = std::getenv(kKillAtStoreWrite);
+  if (!text || !*text) return;
+  char* end = nullptr;
+  const long long killAt = std::strtoll(text, &end, 10);
+  if (*end || killAt < 0) {
+    std::fprintf(stderr, "sawdash: %s=%s is not a write number; ignored\n", kKillAtStoreWrite, text);
+    return;
+  }
+  store.SetWriteHook([killAt](const engine::KeyValueStore::WriteEvent& e) {
+    std::fprintf(stderr, "store-write\t%lld\t%lld\t%s\t%s\t%s\n", static_cast<long long>(e.number),
+                 static_cast<long long>(e.batch), e.deletion ? "delete" : "set", std::string(e.key).c_str(),
+                 std::string(e.value).c_str());
+    std::fflush(stderr);
+    if (e.number == killAt) std::raise(SIGKILL);
+    return true;
+  });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   auto parsed = engine::ParseCommandLine(argc, argv);
@@ -31,6 +65,7 @@ int main(int argc, char** argv) {
   }
   try {
     engine::Runtime rt;
+    InstallKillHook(rt.System<engine::KeyValueStore>());
     if (!engine::StartUp(rt, options)) return 1;
     int status = 0;
     if (!options.headless)

@@ -9,6 +9,7 @@
 #include "engine/anim/AnimationClips.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 
 namespace engine::anim {
 namespace {
@@ -286,7 +287,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Get(const std::str
       if (name == b.name) result = Parse(b.text, name, std::string("built-in animator ") + b.name, errors);
   }
   for (const auto& e : errors) Log::Warning(e);
-  if (!result) Log::Warningf("animator: no controller named \"{}\"", name);
+  if (!result) Log::Warningf("animator: no controller named {}", Quoted(name));
   cache[name] = result;
   return result;
 }

@@ -60,7 +60,9 @@ int DumpPrefs(const AppOptions& options) {
     std::fprintf(stderr, "%s: no stored values yet\n", file.string().c_str());
     return 0;
   }
-  if (!store.Open(file)) return 1;
+  // A diagnostic must not change what it looks at: read only, never create,
+  // repair or move a file (not even SQLite's journal files).
+  if (!store.OpenForReading(file)) return 1;
   for (const auto& e : store.Entries()) std::printf("%s=%s\n", e.key.c_str(), e.value.c_str());
   return 0;
 }

@@ -16,7 +16,9 @@ bool StartUp(Runtime& rt, const AppOptions& options);
 std::filesystem::path StoreFile(const std::filesystem::path& dataDir);
 /// Validates every content file; prints one line per problem. Exit status.
 int CheckContent(const AppOptions& options);
-/// Prints the stored values of the data folder, one "KEY=VALUE" line each, sorted by key. Exit status.
+/// Prints the stored values of the data folder, one "KEY=VALUE" line each,
+/// sorted by key. Reads only: never creates, changes or moves a file. Exit
+/// status 1 when the store cannot be read at all.
 int DumpPrefs(const AppOptions& options);
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/Runtime.h"
 
 #ifndef SAWDASH_DEFAULT_CONTENT
@@ -195,7 +196,7 @@ private:
     }
     GameObject* tpl = Resources::Load(name.get<std::string>());
     if (!tpl) {
-      Error(Join(path, "template"), "unknown template \"" + name.get<std::string>() + "\"");
+      Error(Join(path, "template"), "unknown template " + Quoted(name.get<std::string>()));
       return nullptr;
     }
     GameObject* go = parent ? Instantiate(tpl, parent) : InstantiateInto(tpl);
@@ -229,7 +230,7 @@ private:
     }
     Transform* t = child.empty() ? go->transform() : go->transform()->Find(child);
     if (!t) {
-      Error(path, "no child \"" + child + "\"");
+      Error(path, "no child " + Quoted(child));
       return;
     }
     for (auto& c : t->gameObject()->components())
@@ -241,7 +242,7 @@ private:
         pending_.push_back({c.get(), &fields, path, true});
         return;
       }
-    Error(path, "no component \"" + type + "\"");
+    Error(path, "no component " + Quoted(type));
   }
 
   void AddComponent(const json& c, GameObject* go, const std::string& path) {
@@ -261,7 +262,7 @@ private:
     }
     Component* comp = go->AddComponentByName(type);
     if (!comp) {
-      Error(Join(path, "type"), "unknown component type \"" + type + "\"");
+      Error(Join(path, "type"), "unknown component type " + Quoted(type));
       return;
     }
     if (auto e = c.find("enabled"); e != c.end()) {
@@ -277,7 +278,7 @@ private:
     if (auto t = v.find("template"); t != v.end() && v.size() == 1) {
       if (!t->is_string()) return nullptr;
       GameObject* g = Resources::Load(t->get<std::string>());
-      if (!g) err = "unknown template \"" + t->get<std::string>() + "\"";
+      if (!g) err = "unknown template " + Quoted(t->get<std::string>());
       return g;
     }
     auto r = v.find("ref");
@@ -301,7 +302,7 @@ private:
       if (path.empty()) found = root;
       else if (Transform* t = root->transform()->Find(path)) found = t->gameObject();
     }
-    if (!found) err = "no object at \"" + path + "\"";
+    if (!found) err = "no object at " + Quoted(path);
     return found;
   }
 

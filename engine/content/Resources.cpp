@@ -4,6 +4,7 @@
 
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 
@@ -25,12 +26,12 @@ GameObject* Resources::Load(std::string_view name) {
   if (cache.failed.count(name)) return nullptr;
   if (name.empty() || name.find("..") != std::string_view::npos || name.find('/') != std::string_view::npos ||
       name.find('\\') != std::string_view::npos) {
-    Log::Warning("Resources: invalid template name \"" + std::string(name) + "\"");
+    Log::Warning("Resources: invalid template name " + Quoted(name));
     cache.failed[std::string(name)] = true;
     return nullptr;
   }
   if (cache.loading > 16) {
-    Log::Warning("Resources: templates nest too deeply at \"" + std::string(name) + "\"");
+    Log::Warning("Resources: templates nest too deeply at " + Quoted(name));
     return nullptr;
   }
   ++cache.loading;

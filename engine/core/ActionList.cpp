@@ -1,6 +1,7 @@
 #include "engine/core/ActionList.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 
 namespace engine {
 
@@ -8,7 +9,7 @@ void ActionList::Invoke() const {
   for (const HookAction& a : actions) {
     GameObject* go = a.target.get();
     if (!go) {
-      Log::Warning("Event hook: target missing for action \"" + a.action + "\"");
+      Log::Warning("Event hook: target missing for action " + Quoted(a.action));
       continue;
     }
     if (a.action == "SetActive") {
@@ -22,9 +23,9 @@ void ActionList::Invoke() const {
           break;
         }
       }
-      if (!handled) Log::Warning("Event hook: " + go->name() + " has no operation \"" + a.operation + "\"");
+      if (!handled) Log::Warning("Event hook: " + go->name() + " has no operation " + Quoted(a.operation));
     } else {
-      Log::Warning("Event hook: unknown action \"" + a.action + "\"");
+      Log::Warning("Event hook: unknown action " + Quoted(a.action));
     }
   }
 }

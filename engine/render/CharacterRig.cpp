@@ -4,6 +4,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/MeshFilter.h"
@@ -77,7 +78,7 @@ void CharacterRig::Build(GameObject* root, const std::string& style, float h, co
 void CharacterRig::Awake() {
   if (transform()->Find("Hips")) return;
   if (style != "Runner" && style != "Zombie" && style != "Boss" && style != "Figure")
-    Log::Warningf("render: unknown rig style \"{}\" on {}; using Figure", style, name());
+    Log::Warningf("render: unknown rig style {} on {}; using Figure", Quoted(style), name());
   Build(gameObject(), style, height, tint);
 }
 

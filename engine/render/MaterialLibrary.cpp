@@ -10,6 +10,7 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/content/JsonFields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/render/TextureLibrary.h"
 
 namespace engine {
@@ -83,7 +84,7 @@ std::shared_ptr<Material> MaterialLibrary::Find(std::string_view name) {
 
 std::shared_ptr<Material> MaterialLibrary::Get(std::string_view name) {
   if (auto m = Find(name)) return m;
-  if (!name.empty()) Log::Warningf("render: unknown material \"{}\"; using a white one", name);
+  if (!name.empty()) Log::Warningf("render: unknown material {}; using a white one", Quoted(name));
   auto m = Material::Create(std::string(name));
   S().named.emplace(std::string(name), m);
   return m;
@@ -121,7 +122,7 @@ std::shared_ptr<Material> MaterialLibrary::Resolve(std::string_view name) {
       if (it != S().live.end())
         if (auto m = it->second.lock()) return m;
     }
-    Log::Warningf("render: material handle \"{}\" no longer exists", name);
+    Log::Warningf("render: material handle {} no longer exists", Quoted(name));
     return nullptr;
   }
   return Get(name);

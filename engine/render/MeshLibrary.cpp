@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/render/MeshBuilder.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ std::shared_ptr<MeshData> MeshLibrary::Get(std::string_view name) {
   if (auto it = s.named.find(name); it != s.named.end()) return it->second;
   MeshData m;
   if (!MeshBuilder::ByName(name, m)) {
-    if (s.warned.emplace(name).second) Log::Warningf("render: unknown mesh \"{}\"", name);
+    if (s.warned.emplace(name).second) Log::Warningf("render: unknown mesh {}", Quoted(name));
     return nullptr;
   }
   auto mesh = std::make_shared<MeshData>(std::move(m));

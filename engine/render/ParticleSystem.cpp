@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
@@ -188,7 +189,7 @@ void ParticleSystem::Fields(FieldVisitor& v) {
   std::string preset = preset_;
   v("preset", preset);
   if (preset != preset_ && !ApplyPreset(preset)) {
-    Log::Warningf("render: unknown particle preset \"{}\"", preset);
+    Log::Warningf("render: unknown particle preset {}", Quoted(preset));
     preset_ = preset;
   }
   v("duration", duration);

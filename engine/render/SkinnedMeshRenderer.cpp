@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshLibrary.h"
@@ -98,7 +99,7 @@ void SkinnedMeshRenderer::ApplyPreset() {
     AddBlendShape("Empty", std::move(deltas));
     return;
   }
-  Log::Warningf("render: unknown blend-shape preset \"{}\" on {}", preset_, name());
+  Log::Warningf("render: unknown blend-shape preset {} on {}", Quoted(preset_), name());
   preset_.clear();
 }
 

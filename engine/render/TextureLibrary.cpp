@@ -9,6 +9,7 @@
 
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 
 namespace engine {
 namespace {
@@ -101,7 +102,7 @@ std::shared_ptr<Texture> TextureLibrary::Find(std::string_view name) {
 
 std::shared_ptr<Texture> TextureLibrary::Get(std::string_view name) {
   if (auto t = Find(name)) return t;
-  Log::Warningf("render: unknown texture \"{}\"; using white", name);
+  Log::Warningf("render: unknown texture {}; using white", Quoted(name));
   Named().emplace(std::string(name), Texture::WhiteShared());
   return Texture::WhiteShared();
 }

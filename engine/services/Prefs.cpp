@@ -5,9 +5,13 @@
 
 namespace engine {
 
+Prefs::Batch::Batch() : KeyValueStore::Batch(Store()) {}
+
 KeyValueStore& Prefs::Store() { return Runtime::Current().System<KeyValueStore>(); }
 int Prefs::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
-float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+  return Store().GetFloat(key, defaultValue);
+}
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
   return Store().GetString(key, defaultValue);
 }

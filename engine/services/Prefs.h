@@ -6,12 +6,29 @@
 #include <string>
 #include <string_view>
 
+#include "engine/services/KeyValueStore.h"
+
 namespace engine {
 
-class KeyValueStore;
-
 class Prefs {
-public:
+ public:
+  /// Makes the writes of one game step a single commit of the current store:
+  /// a kill, a crash or a full disk keeps all of them or none. Use one for
+  /// every step that writes more than one key:
+  ///   {
+  ///     engine::Prefs::Batch step;
+  ///     levels->SetLevel(level + 1);
+  ///     engine::Prefs::SetInt(StoredKeys::kBossFight.name, nextIsBoss ? 1 : 0);
+  ///   }  // both values reach the file here, together
+  /// Reads inside the scope already see the step's writes. Batches nest (an
+  /// inner one joins the outer, which commits). An exception leaving the
+  /// scope undoes the step's writes. Keep a batch inside one call: it must
+  /// not outlive the Runtime whose store it writes.
+  class Batch : public KeyValueStore::Batch {
+   public:
+    Batch();
+  };
+
   static KeyValueStore& Store();
   static int GetInt(std::string_view key, int defaultValue = 0);
   static float GetFloat(std::string_view key, float defaultValue = 0);

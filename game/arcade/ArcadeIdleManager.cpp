@@ -21,6 +21,7 @@
 #include "game/arcade/UpgradeSpot.h"
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
+#include "game/framework/Saturating.h"
 #include "game/framework/StoredKeys.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/ArrowIndicator.h"
@@ -70,7 +71,8 @@ void StopArrow() {
 }
 
 /// The whole part of a stored level; stored levels are floats holding whole numbers.
-int WholeLevel(float storedLevel) { return static_cast<int>(storedLevel); }
+/// A damaged value (NaN, out of range) saturates instead of overflowing.
+int WholeLevel(float storedLevel) { return Norvel::SaturatingInt(std::trunc(static_cast<double>(storedLevel))); }
 
 }  // namespace
 
@@ -108,9 +110,9 @@ float ArcadeIdleManager::MaxEnergyTimeAmount() {
 }
 
 int ArcadeIdleManager::LevelPrice(float storedLevel) {
-  // 32-bit wrap like the platform's, without undefined behaviour on absurd stored levels.
-  return static_cast<int>(static_cast<uint32_t>(WholeLevel(storedLevel)) *
-                          static_cast<uint32_t>(kPriceFactor));
+  // Saturates at the 32-bit limit; a damaged level below 1 costs what level 1 costs,
+  // so a purchase can never pay out coins.
+  return Norvel::SaturatingMul(std::max(1, WholeLevel(storedLevel)), kPriceFactor);
 }
 
 // ------------------------------------------------------------ labels
@@ -484,11 +486,14 @@ bool ArcadeIdleManager::RemoveSliceable(Sliceable* sliceableToRemove, bool alive
 }
 
 void ArcadeIdleManager::AllZombiesKilled() {
+  // One commit: a kill in between would leave some zombies dead for good or skip the next skin.
+  engine::Prefs::Batch step;
   for (size_t i = 0; i < sliceableList.size(); ++i)
     engine::Prefs::SetInt(keys::SliceableListKey(static_cast<int>(i)), 1);
   engine::Prefs::SetInt(
       keys::kZombieTypeIndex.name,
-      engine::Prefs::GetInt(keys::kZombieTypeIndex.name, keys::kZombieTypeIndex.defaultValue) + 1);
+      Norvel::SaturatingAdd(
+          engine::Prefs::GetInt(keys::kZombieTypeIndex.name, keys::kZombieTypeIndex.defaultValue), 1));
   SetResistanceTime(ResistanceTime() + kResistanceStep);
   engine::Log::Info(fmt::format("{}{}", kResistanceRaisedLog, ResistanceTime()));
 }

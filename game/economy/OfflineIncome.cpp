@@ -11,6 +11,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/services/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -18,6 +19,7 @@
 #include "game/economy/CoinsManager.h"
 #include "game/economy/UpgradeManager.h"
 #include "game/framework/GameData.h"
+#include "game/framework/Saturating.h"
 #include "game/framework/StoredKeys.h"
 #include "game/presentation/AudioManager.h"
 #include "game/ui/UIManager.h"
@@ -100,9 +102,8 @@ std::optional<OfflineIncome::Clock::time_point> OfflineIncome::ParseLocalTime(st
 int OfflineIncome::Income(int offlineIncomeLevel, int minutes) {
   minutes = std::min(minutes, kMaxMinutes);
   if (minutes < 1) return 0;
-  // 32-bit product that wraps like the platform's, then truncating division.
-  const int perCap =
-      static_cast<int>(static_cast<uint32_t>(offlineIncomeLevel) * static_cast<uint32_t>(kIncomeFactor));
+  // A product that stops at the 32-bit limit, then truncating division.
+  const int perCap = Norvel::SaturatingMul(offlineIncomeLevel, kIncomeFactor);
   return perCap / (kMaxMinutes / minutes);
 }
 
@@ -128,8 +129,8 @@ void OfflineIncome::ShowOfflineIncomePanel() {
     const std::optional<Clock::time_point> quit = ParseLocalTime(stored);
     if (!quit) {
       engine::Log::Warning(
-          fmt::format("OfflineIncome: stored \"{}\" is not a date and time (\"{}\"); nothing is paid",
-                      keys::kLastLogin.name, stored));
+          fmt::format("OfflineIncome: stored \"{}\" is not a date and time ({}); nothing is paid",
+                      keys::kLastLogin.name, engine::Quoted(stored)));
       minutesPassed = 0;
       return;
     }
@@ -151,9 +152,12 @@ void OfflineIncome::ShowOfflineIncomePanel() {
   engine::ui::Text* amount = UI()->offlineIncomeAmountText.get();
   if (amount) Tweens::Kill(amount);  // a count-up already running starts over
   Tweens::Value(0.0f, static_cast<float>(generatedIncome), kCountUpSeconds,
-                [amount](float v) {
+                [amount, income = generatedIncome](float v) {
                   const std::string suffix = UI() ? UI()->endValue : std::string();
-                  if (amount) amount->SetText(fmt::format("{}{}", static_cast<int>(std::ceil(v)), suffix));
+                  // A float holds a large income only roughly; the count ends on the exact one.
+                  const int shown =
+                      v >= static_cast<float>(income) ? income : Norvel::SaturatingInt(std::ceil(v));
+                  if (amount) amount->SetText(fmt::format("{}{}", shown, suffix));
                 })
       .SetTarget(amount ? static_cast<engine::Object*>(amount) : this)
       .OnComplete([this] { CountUpDone(); });
@@ -190,7 +194,6 @@ void OfflineIncome::Claim() {
     engine::Log::Warning("OfflineIncome: no GameData in the scene; the income stays unclaimed");
     return;
   }
-  engine::Prefs::DeleteKey(keys::kLastLogin.name);
   engine::ui::Button* claim = ClaimButton();
   if (CoinsManager::instance) {
     const engine::Vec3 from = claim ? claim->transform()->position() : engine::Vec3(0.0f);
@@ -199,7 +202,12 @@ void OfflineIncome::Claim() {
     CoinsManager::instance->AddCoins(from, generatedIncome / kCoinEffectDivisor, 1, to);
   }
   PlaySound(kCoinSackSound);
-  data->SetCoins(data->Coins() + generatedIncome);
+  {
+    // One commit: a kill between the two must neither lose the income nor pay it twice.
+    engine::Prefs::Batch claimStep;
+    engine::Prefs::DeleteKey(keys::kLastLogin.name);
+    data->SetCoins(Norvel::BalanceAfter(data->Coins(), generatedIncome));
+  }
   generatedIncome = 0;
   if (claim) claim->gameObject()->SetActive(false);
   Tweens::DelayedCall(

@@ -3,11 +3,13 @@
 // date and time under "LAST_LOGIN"; at every scene start with a stored time it
 // measures the whole minutes since then (capped at 30) and pays
 //   (offline-income level × 20) div (30 div minutes)
-// on a panel where the amount counts up before the claim button shows.
-// Claiming adds the coins, lets them fly to the counter and forgets the
-// stored time. Less than a minute, a time in the future or an income of 0
-// opens nothing and keeps the stored time; a text that is not a date and
-// time pays nothing (with a warning) and is replaced at the next quit.
+// (the product stopping at the 32-bit limit) on a panel where the amount
+// counts up before the claim button shows. Claiming adds the coins and
+// forgets the stored time in one commit of the store (a kill can neither pay
+// twice nor drop the income) and lets the coins fly to the counter. Less
+// than a minute, a time in the future or an income of 0 opens nothing and
+// keeps the stored time; a text that is not a date and time pays nothing
+// (with a warning) and is replaced at the next quit.
 //
 // The stored text is the local date and time as "MM/dd/yyyy HH:mm:ss".
 #include <chrono>

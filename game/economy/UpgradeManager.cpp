@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
+#include "game/framework/Saturating.h"
 #include "game/framework/StoredKeys.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/AudioManager.h"
@@ -43,7 +46,9 @@ void SetShown(engine::ui::Button* element, bool shown) {
 // ------------------------------------------------------------ stored levels
 
 int UpgradeManager::StartLevel() {
-  return engine::Prefs::GetInt(keys::kStartLevel.name, keys::kStartLevel.defaultValue);
+  // A damaged store can hold any number; a run starts with 1 to 100 chainsaws.
+  const int stored = engine::Prefs::GetInt(keys::kStartLevel.name, keys::kStartLevel.defaultValue);
+  return std::clamp(stored, 1, kMaxLevel);
 }
 
 void UpgradeManager::SetStartLevel(int value) {
@@ -61,8 +66,10 @@ void UpgradeManager::SetOfflineIncome(int value) {
 }
 
 int UpgradeManager::Price(int level) {
-  // 32-bit wrap like the platform's, without undefined behaviour on absurd stored levels.
-  return static_cast<int>(static_cast<uint32_t>(level) * static_cast<uint32_t>(kPriceFactor));
+  // An absurd stored level must not make a price negative (a purchase that
+  // pays) or wrap: levels below 1 cost what level 1 costs, and the product
+  // stops at the 32-bit limit.
+  return Norvel::SaturatingMul(std::max(level, 1), kPriceFactor);
 }
 
 std::string UpgradeManager::LevelLabel(int level) { return fmt::format("{}{}", kLevelPrefix, level); }
@@ -179,8 +186,13 @@ void UpgradeManager::UpgradeStartLevel() {
   const int price = GetStartLevelPrice();
   Norvel::GameData* data = GameData();
   if (data && data->HasCoins(price)) {
-    data->SetCoins(data->Coins() - price);  // refreshes both buttons, still at the old level
-    SetStartLevel(StartLevel() + 1);
+    {
+      // The price and the level are one commit: a kill between them must not take coins for nothing.
+      engine::Prefs::Batch purchase;
+      // Refreshes both buttons, still at the old level.
+      data->SetCoins(Norvel::BalanceAfter(data->Coins(), -price));
+      SetStartLevel(Norvel::SaturatingAdd(StartLevel(), 1));
+    }
     ChangePlayerChainsaw(StartLevel());
     Celebrate(StartLevelElements());
   } else {
@@ -197,8 +209,11 @@ void UpgradeManager::UpgradeOfflineIncome() {
   const int price = GetOfflineIncomePrice();
   Norvel::GameData* data = GameData();
   if (data && data->HasCoins(price)) {
-    data->SetCoins(data->Coins() - price);
-    SetOfflineIncome(OfflineIncome() + 1);
+    {
+      engine::Prefs::Batch purchase;
+      data->SetCoins(Norvel::BalanceAfter(data->Coins(), -price));
+      SetOfflineIncome(Norvel::SaturatingAdd(OfflineIncome(), 1));
+    }
     Celebrate(OfflineIncomeElements());
   } else {
     engine::Log::Info(kOfflineIncomeVideoLog);
@@ -212,7 +227,7 @@ void UpgradeManager::UpgradeOfflineIncome() {
 
 void UpgradeManager::StartLevelRewardedComplete(bool reward) {
   if (reward) {
-    SetStartLevel(StartLevel() + 1);
+    SetStartLevel(Norvel::SaturatingAdd(StartLevel(), 1));
     ChangePlayerChainsaw(StartLevel());
     Celebrate(StartLevelElements());
   }
@@ -222,7 +237,7 @@ void UpgradeManager::StartLevelRewardedComplete(bool reward) {
 
 void UpgradeManager::OfflineIncomeRewardedComplete(bool reward) {
   if (reward) {
-    SetOfflineIncome(OfflineIncome() + 1);
+    SetOfflineIncome(Norvel::SaturatingAdd(OfflineIncome(), 1));
     Celebrate(OfflineIncomeElements());
   }
   RefreshUpgradeStartLevelButton();

@@ -4,7 +4,10 @@
 // Both levels live only in the store ("StartLevel", "OfflineIncome", default
 // 1); nothing is cached.
 //
-// The next level costs level × 5 coins. A button the player cannot afford
+// The next level costs level × 5 coins (stopping at the 32-bit limit; a
+// level below 1 costs what level 1 costs). A purchase's price and level are
+// one commit of the store. The start level reads as 1 … 100 whatever the
+// store holds. A button the player cannot afford
 // shows its advertisement badge when a rewarded video is ready, and a click
 // then plays the video instead; the level is granted only when the video
 // reports the reward as earned. From level 100 on the price reads "Maxed" and
@@ -47,7 +50,7 @@ class UpgradeManager : public Norvel::ExtendedBehaviour {
   /// Raised after every write of OfflineIncome.
   engine::Event<> onOfflineIncomeChanged;
 
-  /// The stored start level (read from the store on every call).
+  /// The stored start level (read from the store on every call), held to 1 … kMaxLevel.
   static int StartLevel();
   void SetStartLevel(int value);
   /// The stored offline-income level (read from the store on every call).
@@ -56,7 +59,7 @@ class UpgradeManager : public Norvel::ExtendedBehaviour {
 
   static int GetStartLevelPrice() { return Price(StartLevel()); }
   static int GetOfflineIncomePrice() { return Price(OfflineIncome()); }
-  /// The price of the level after `level`: level × 5.
+  /// The price of the level after `level`: level × 5, saturating; levels below 1 cost as level 1.
   static int Price(int level);
 
   /// Click handler of the start-level button: buys with coins, or requests a video.

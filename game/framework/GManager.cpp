@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "game/framework/GameData.h"
 #include "game/framework/LevelManager.h"
+#include "game/framework/Saturating.h"
 #include "game/framework/StoredKeys.h"
 #include "game/ui/UIManager.h"
 
@@ -161,7 +162,7 @@ std::string GManager::ProgressionName(engine::ProgressionStatus status) const {
   int number =
       lm ? lm->Level()
          : engine::Prefs::GetInt(StoredKeys::kVirtualLevel.name, StoredKeys::kVirtualLevel.defaultValue);
-  if (status == engine::ProgressionStatus::Complete) number -= 1;
+  if (status == engine::ProgressionStatus::Complete) number = SaturatingAdd(number, -1);
   return std::string(bossFight ? kBossFightPrefix : kLevelPrefix) + std::to_string(number);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Singleton.h"
 #include "engine/services/Prefs.h"
+#include "game/framework/Saturating.h"
 #include "game/framework/StoredKeys.h"
 
 namespace Norvel {
@@ -31,13 +32,13 @@ void GameData::SetLevel(int value) {
 }
 
 void GameData::AddLevelCoins(int amount) {
-  levelCoins += amount;
-  SetCoins(Coins() + amount);
+  levelCoins = SaturatingAdd(levelCoins, amount);
+  SetCoins(BalanceAfter(Coins(), amount));
 }
 
 void GameData::AddArcadeCoins(int amount) {
-  arcadeCoins += amount;
-  SetCoins(Coins() + amount);
+  arcadeCoins = SaturatingAdd(arcadeCoins, amount);
+  SetCoins(BalanceAfter(Coins(), amount));
 }
 
 bool GameData::HasCoins(int amount) const { return Coins() >= amount; }

@@ -51,9 +51,12 @@ class GameData : public ExtendedBehaviour {
   void SetLevel(int value);
 
   /// Track earnings: levelCoins += amount, then the balance grows by amount.
+  /// Both sums stop at the 32-bit limits (see BalanceAfter in Saturating.h).
   void AddLevelCoins(int amount);
   /// Arcade earnings (negative: spending, with no floor): arcadeCoins += amount,
-  /// then the balance changes by amount. Callers test HasCoins first.
+  /// then the balance changes by amount. Callers test HasCoins first. Both
+  /// sums stop at the 32-bit limits, and a balance already below zero is
+  /// never lowered further.
   void AddArcadeCoins(int amount);
   /// The balance is at least `amount`.
   bool HasCoins(int amount) const;

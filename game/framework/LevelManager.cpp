@@ -10,6 +10,7 @@
 #include "engine/services/Prefs.h"
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
+#include "game/framework/Saturating.h"
 #include "game/framework/StoredKeys.h"
 #include "game/presentation/ProgressManager.h"
 
@@ -106,7 +107,7 @@ void LevelManager::Update() {
 
 void LevelManager::StepLevel(int delta) {
   engine::Prefs::SetInt(StoredKeys::kBossFight.name, 0);
-  SetLevel(Level() + delta);
+  SetLevel(SaturatingAdd(Level(), delta));
   LoadLevel();
 }
 

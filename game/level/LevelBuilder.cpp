@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MaterialLibrary.h"
@@ -93,8 +94,8 @@ void LevelBuilder::Build(const LevelLayout& layout) {
 void LevelBuilder::Place(const LevelPlacement& p, engine::Transform* parent) {
   engine::GameObject* tpl = engine::Resources::Load(p.templateName);
   if (!tpl) {
-    errors_.push_back(layout_.file + ": " + p.path + ".template: unknown template \"" + p.templateName +
-                      "\"");
+    errors_.push_back(layout_.file + ": " + p.path + ".template: unknown template " +
+                      engine::Quoted(p.templateName));
     return;
   }
   engine::SplinePath* path = track_.get();
@@ -122,14 +123,14 @@ void LevelBuilder::ApplyOverrides(engine::GameObject* go, const LevelPlacement& 
     }
     engine::Transform* t = child.empty() ? go->transform() : go->transform()->Find(child);
     if (!t) {
-      errors_.push_back(layout_.file + ": " + path + ": no child \"" + child + "\"");
+      errors_.push_back(layout_.file + ": " + path + ": no child " + engine::Quoted(child));
       continue;
     }
     engine::Component* target = nullptr;
     for (auto& c : t->gameObject()->components())
       if (type == c->TypeName()) target = c.get();
     if (!target) {
-      errors_.push_back(layout_.file + ": " + path + ": no component \"" + type + "\"");
+      errors_.push_back(layout_.file + ": " + path + ": no component " + engine::Quoted(type));
       continue;
     }
     if (!fields.is_object()) {
@@ -140,14 +141,14 @@ void LevelBuilder::ApplyOverrides(engine::GameObject* go, const LevelPlacement& 
       if (!v.is_object()) return nullptr;
       if (auto tn = v.find("template"); tn != v.end() && tn->is_string()) {
         engine::GameObject* g = engine::Resources::Load(tn->get<std::string>());
-        if (!g) err = "unknown template \"" + tn->get<std::string>() + "\"";
+        if (!g) err = "unknown template " + engine::Quoted(tn->get<std::string>());
         return g;
       }
       auto r = v.find("ref");
       if (r == v.end() || !r->is_string()) return nullptr;
       const std::string ref = r->get<std::string>();
       engine::Transform* found = ref.empty() ? go->transform() : go->transform()->Find(ref);
-      if (!found) err = "no object at \"" + ref + "\"";
+      if (!found) err = "no object at " + engine::Quoted(ref);
       return found ? found->gameObject() : nullptr;
     };
     engine::JsonFieldReader reader(fields, layout_.file, path, resolve, errors_);

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/Runtime.h"
 
 SAWDASH_REGISTER_COMPONENT(AudioManager);
@@ -30,7 +31,8 @@ void AudioManager::Awake() {
     auto* source = gameObject()->AddComponent<engine::AudioSource>();
     source->SetClip(s.clip);
     if (!source->clip())
-      engine::Log::Warning("AudioManager: sound \"" + s.name + "\" has no clip \"" + s.clip + "\"");
+      engine::Log::Warning("AudioManager: sound " + engine::Quoted(s.name) + " has no clip " +
+                           engine::Quoted(s.clip));
     source->volume = s.volume;
     source->pitch = s.pitch;
     source->loop = s.loop;

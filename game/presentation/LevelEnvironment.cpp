@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+
 #include "engine/core/Fields.h"
 #include "engine/core/Instantiate.h"
 #include "engine/core/Log.h"
@@ -36,8 +38,10 @@ bool LevelEnvironment::NextLevelIsBossFight(int level) {
         "LevelEnvironment: levelsBetweenBosses is {}; no level is followed by a boss", levelsBetweenBosses));
     return false;
   }
-  // Integer remainder with the sign of the dividend.
-  bossLevelProgress = (level + levelToFightBossOffset) % levelsBetweenBosses;
+  // Integer remainder with the sign of the dividend, of a sum that may pass
+  // the 32-bit range (a level of 2147483647 with an offset).
+  bossLevelProgress =
+      static_cast<int>((std::int64_t{level} + levelToFightBossOffset) % levelsBetweenBosses);
   return bossLevelProgress == levelsBetweenBosses - 1;
 }
 

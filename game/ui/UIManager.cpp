@@ -16,6 +16,7 @@
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
 #include "game/framework/LevelManager.h"
+#include "game/framework/Saturating.h"
 #include "game/framework/StoredKeys.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/AudioManager.h"
@@ -266,7 +267,7 @@ std::string UIManager::PanelLabel(const char* prefix, int value) {
 
 int UIManager::Bonus(float scoreMultiplier, int levelCoins) {
   const float coins = static_cast<float>(levelCoins);
-  return static_cast<int>(std::ceil(scoreMultiplier * coins - coins));
+  return SaturatingInt(std::ceil(scoreMultiplier * coins - coins));
 }
 
 void UIManager::CountUp(engine::ui::Text* label, std::string (*format)(int), int value, Step next) {
@@ -277,10 +278,13 @@ void UIManager::CountUp(engine::ui::Text* label, std::string (*format)(int), int
   }
   Tweens::Kill(label);
   Tweens::Value(0.0f, static_cast<float>(value), value > 0 ? kCountSeconds : 0.0f,
-                [label, format](float v) { label->SetText(format(static_cast<int>(std::ceil(v)))); })
+                [label, format](float v) { label->SetText(format(SaturatingInt(std::ceil(v)))); })
       .SetEase(Ease::Linear)
       .SetTarget(label)
-      .OnComplete([this, label, value, next] { Pulse(label, value, next); });
+      .OnComplete([this, label, format, value, next] {
+        label->SetText(format(value));  // a float holds large counts only roughly; the count ends exact
+        Pulse(label, value, next);
+      });
 }
 
 void UIManager::Pulse(engine::ui::Text* label, int value, Step next) {
@@ -325,8 +329,12 @@ void UIManager::EnableFinalPanel(bool instant) {
   if (!environment)
     engine::Log::Warning("UIManager: no LevelEnvironment in the scene; the next level is not a boss fight");
   const bool nextIsBoss = environment && LevelEnvironment::instance->NextLevelIsBossFight(level);
-  if (levels && !levels->levelIsBossFight) levels->SetLevel(level + 1);
-  engine::Prefs::SetInt(StoredKeys::kBossFight.name, nextIsBoss ? 1 : 0);
+  {
+    // One commit: a kill between the two would skip (or repeat) a boss fight.
+    engine::Prefs::Batch step;
+    if (levels && !levels->levelIsBossFight) levels->SetLevel(SaturatingAdd(level, 1));
+    engine::Prefs::SetInt(StoredKeys::kBossFight.name, nextIsBoss ? 1 : 0);
+  }
   if (GManager* gm = GameManager()) gm->isAbleToPlay = false;
   if (GlobalVariables* g = GlobalVariables::instance.get())
     if (PlayerController* player = g->playerController.get(); player && player->reachedSecondGameplay)
@@ -355,12 +363,13 @@ void UIManager::FinalPanelBonus() {
 void UIManager::FinalPanelTotal() {
   // The bonus is banked as its coins set off, so a game closed during the flight keeps it;
   // a multiplier below 1 shows a bonus of 0 or less and takes nothing away.
-  if (Norvel::GameData* data = GameData(); data && finalBonus_ > 0) data->SetCoins(data->Coins() + finalBonus_);
+  if (Norvel::GameData* data = GameData(); data && finalBonus_ > 0)
+    data->SetCoins(BalanceAfter(data->Coins(), finalBonus_));
   CoinsManager* coins = CoinsManager::instance.get();
   if (coins && finalPanelBonusText && coinContainer)
     coins->AddCoins(finalPanelBonusText->transform()->position(), finalBonus_, 1,
                     coinContainer->transform()->position());
-  finalTotal_ = finalCoins_ + finalBonus_;
+  finalTotal_ = SaturatingAdd(finalCoins_, finalBonus_);
   CountUp(finalPanelTotalText.get(), &UIManager::TotalLabel, finalTotal_, &UIManager::FinalPanelDone);
 }
 

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "engine/services/KeyValueStore.h"
@@ -80,6 +83,41 @@ TEST_F(HeadlessRunTest, DumpPrefsPrintsSortedKeyValueLines) {
   auto r = RunGame("--dump-prefs " + DataDir());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.output, "COINMULT=1.5\nLASTTIME=2026-12-23\nVIRTUALLEVEL=4\n");
+}
+
+// Every file of a folder with its size and a hash of its bytes.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    out[entry.path().filename().string()] =
+        std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+  }
+  return out;
+}
+
+// A diagnostic must never change the store it shows: it used to move a file
+// it could not read aside.
+TEST_F(HeadlessRunTest, DumpPrefsChangesCreatesAndMovesNoFile) {
+  std::filesystem::create_directories(dir_);
+  {
+    KeyValueStore store;
+    ASSERT_TRUE(store.Open(dir_ / "prefs.db"));
+    store.SetInt("COINS", 40);
+  }
+  auto before = Snapshot(dir_);
+  auto r = RunGame("--dump-prefs " + DataDir());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "COINS=40\n");
+  EXPECT_EQ(Snapshot(dir_), before) << "a store closed cleanly";
+
+  std::ofstream(dir_ / "prefs.db", std::ios::trunc) << "a note, not a database";
+  before = Snapshot(dir_);
+  r = RunGame("--dump-prefs " + DataDir());
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_THAT(r.output, ::testing::HasSubstr("cannot read the store"));
+  EXPECT_EQ(Snapshot(dir_), before) << "an unreadable file stays where it is";
 }
 
 TEST_F(HeadlessRunTest, DumpPrefsOnAFreshFolder) {

@@ -126,6 +126,21 @@ TEST_F(ContentLoaderTest, ErrorsNameTheFileAndTheField) {
   EXPECT_TRUE(rt.templateStore().GetRootGameObjects().empty()) << "a file with errors leaves nothing behind";
 }
 
+// A content file can hold any text where a name belongs; a message quotes
+// at most 64 characters of it, escaped, so that it stays one readable line.
+TEST_F(ContentLoaderTest, MessagesQuoteAtMost64CharactersOfAName) {
+  const std::string longName(100000, 'N');
+  ContentErrors errs;
+  EXPECT_EQ(ContentLoader::LoadTemplateText(
+                R"({"name": "A", "components": [{"type": ")" + longName + R"("}, {"type": "Bad\nLine"}]})",
+                "test.json", &errs),
+            nullptr);
+  ASSERT_EQ(errs.messages.size(), 2u);
+  EXPECT_EQ(errs.messages[0], "test.json: components[0].type: unknown component type \"" + std::string(64, 'N') +
+                                  "\"… (100000 bytes)");
+  EXPECT_EQ(errs.messages[1], "test.json: components[1].type: unknown component type \"Bad\\nLine\"");
+}
+
 TEST_F(ContentLoaderTest, BrokenReferencesAndSyntaxAreReported) {
   EXPECT_EQ(Load(R"({"name": "A", "components": [{"type": "Spawner", "target": {"ref": "Missing"}}]})"), nullptr);
   ASSERT_EQ(errors.messages.size(), 1u);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "engine/core/Log.h"
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class KeyValueStoreTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
            ("sawdash-kv-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -45,16 +46,87 @@ TEST_F(KeyValueStoreTest, ValuesSurviveReopeningTheFile) {
   EXPECT_TRUE(again.MovedAside().empty());
 }
 
-TEST_F(KeyValueStoreTest, AbsentKeysAndOtherTypesReadAsTheDefault) {
+TEST_F(KeyValueStoreTest, AbsentKeysReadAsTheDefault) {
   KeyValueStore store;
-  store.SetString("NAME", "12");
   store.SetInt("LEVEL", 3);
   EXPECT_EQ(store.GetInt("MISSING", 7), 7);
-  EXPECT_EQ(store.GetInt("NAME", -1), -1);
-  EXPECT_FLOAT_EQ(store.GetFloat("LEVEL", 0.5f), 0.5f);
-  EXPECT_EQ(store.GetString("LEVEL", "none"), "none");
+  EXPECT_FLOAT_EQ(store.GetFloat("MISSING", 0.5f), 0.5f);
+  EXPECT_EQ(store.GetString("MISSING", "none"), "none");
   EXPECT_TRUE(store.HasKey("LEVEL"));
   EXPECT_FALSE(store.HasKey("MISSING"));
+}
+
+// A value of another type than the one read (a hand-edited file, another
+// build) converts when the conversion is exact, and otherwise reads as the
+// default with one warning that names the key and the value; the value stays
+// stored until the key is written.
+TEST_F(KeyValueStoreTest, OtherTypesConvertWhenExactAndOtherwiseWarnOnceKeepingTheValue) {
+  struct Case {
+    const char* what;
+    std::function<void(KeyValueStore&)> store;
+    std::function<std::string(KeyValueStore&)> read;
+    std::string expected;
+    bool warns;
+  } cases[] = {
+      {"whole text as int", [](auto& s) { s.SetString("K", "12"); },
+       [](auto& s) { return std::to_string(s.GetInt("K", -1)); }, "12", false},
+      {"negative text as int", [](auto& s) { s.SetString("K", "-7"); },
+       [](auto& s) { return std::to_string(s.GetInt("K", -1)); }, "-7", false},
+      {"3.0 text as int", [](auto& s) { s.SetString("K", "3.0"); },
+       [](auto& s) { return std::to_string(s.GetInt("K", -1)); }, "3", false},
+      {"3.0 float as int", [](auto& s) { s.SetFloat("K", 3.0f); },
+       [](auto& s) { return std::to_string(s.GetInt("K", -1)); }, "3", false},
+      {"2.5 float as int", [](auto& s) { s.SetFloat("K", 2.5f); },
+       [](auto& s) { return std::to_string(s.GetInt("K", -1)); }, "-1", true},
+      {"word as int", [](auto& s) { s.SetString("K", "abc"); },
+       [](auto& s) { return std::to_string(s.GetInt("K", -1)); }, "-1", true},
+      {"text beyond 32 bits as int", [](auto& s) { s.SetString("K", "99999999999"); },
+       [](auto& s) { return std::to_string(s.GetInt("K", -1)); }, "-1", true},
+      {"int as float", [](auto& s) { s.SetInt("K", 3); },
+       [](auto& s) { return std::to_string(s.GetFloat("K", -1)); }, "3.000000", false},
+      {"0.5 text as float", [](auto& s) { s.SetString("K", "0.5"); },
+       [](auto& s) { return std::to_string(s.GetFloat("K", -1)); }, "0.500000", false},
+      {"word as float", [](auto& s) { s.SetString("K", "fast"); },
+       [](auto& s) { return std::to_string(s.GetFloat("K", -1)); }, "-1.000000", true},
+      {"int as text", [](auto& s) { s.SetInt("K", 12); }, [](auto& s) { return s.GetString("K", "none"); },
+       "12", false},
+      {"float as text", [](auto& s) { s.SetFloat("K", 1.5f); },
+       [](auto& s) { return s.GetString("K", "none"); }, "1.5", false},
+  };
+  for (const Case& c : cases) {
+    KeyValueStore store;
+    c.store(store);
+    const auto before = store.Entries();
+    LogCapture log;
+    EXPECT_EQ(c.read(store), c.expected) << c.what;
+    EXPECT_EQ(c.read(store), c.expected) << c.what << " (read again)";
+    EXPECT_EQ(log.CountContaining("\"K\""), c.warns ? 1 : 0) << c.what << ": one warning, naming the key";
+    ASSERT_EQ(store.Entries().size(), 1u);
+    EXPECT_EQ(store.Entries()[0].value, before[0].value) << c.what << ": the stored value is kept";
+  }
+  // The value is replaced when the game writes the key, and a later bad value warns again.
+  KeyValueStore store;
+  store.SetString("COINS", "abc");
+  LogCapture log;
+  EXPECT_EQ(store.GetInt("COINS", 5), 5);
+  EXPECT_EQ(log.CountContaining("\"abc\""), 1) << "the warning quotes the value";
+  store.SetInt("COINS", 6);
+  EXPECT_EQ(store.GetInt("COINS"), 6);
+  store.SetString("COINS", "def");
+  EXPECT_EQ(store.GetInt("COINS", 5), 5);
+  EXPECT_EQ(log.CountContaining("\"COINS\""), 2);
+}
+
+TEST_F(KeyValueStoreTest, AWarningQuotesAtMost64CharactersOfAStoredValue) {
+  KeyValueStore store;
+  store.SetString("VIRTUALLEVEL", std::string(1 << 20, '7') + "x");  // a megabyte, and not a number
+  LogCapture log;
+  EXPECT_EQ(store.GetInt("VIRTUALLEVEL", 0), 0);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const std::string& line = log.Lines()[0].text;
+  EXPECT_NE(line.find('"' + std::string(64, '7') + "\"… (1048577 bytes)"), std::string::npos) << line;
+  EXPECT_EQ(line.find(std::string(65, '7')), std::string::npos);
+  EXPECT_LT(line.size(), 400u);
 }
 
 TEST_F(KeyValueStoreTest, OverwriteChangesTypeAndDeleteRemoves) {
@@ -115,13 +187,22 @@ TEST_F(KeyValueStoreTest, TruncatedDatabaseIsMovedAside) {
   EXPECT_EQ(log.CountContaining("moved aside"), 1);
   store.SetInt("K", 1);
   EXPECT_EQ(store.GetInt("K"), 1);
+  // Every row on the pages that are left was copied into the new store first.
+  EXPECT_EQ(store.GetString("key0"), std::string(200, 'v'));
+  const size_t kept = store.Entries().size();
+  EXPECT_GT(kept, 200u);
+  EXPECT_LT(kept, 501u);
+  KeyValueStore again;
+  ASSERT_TRUE(again.Open(File()));
+  EXPECT_EQ(again.Entries().size(), kept) << "the copied rows are in the new file";
 }
 
 TEST_F(KeyValueStoreTest, ForeignSchemaIsMovedAside) {
   fs::create_directories(File().parent_path());
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(File().string().c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB)", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, data BLOB)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
   sqlite3_close(db);
   LogCapture log;
   KeyValueStore store;
@@ -175,15 +256,17 @@ TEST_F(KeyValueStoreTest, DamagedKeyIndexIsRebuiltKeepingTheValues) {
   fs::create_directories(File().parent_path());
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(File().string().c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL);"
-                         "INSERT INTO prefs VALUES ('COINS', 0, 1250), ('COINMULT', 1, 1.5), ('LASTTIME', 2, 'x');",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(
+                db,
+                "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL);"
+                "INSERT INTO prefs VALUES ('COINS', 0, 1250), ('COINMULT', 1, 1.5), ('LASTTIME', 2, 'x');",
+                nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_stmt* q = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'", -1,
-                               &q, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'", -1,
+                         &q, nullptr),
+      SQLITE_OK);
   ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
   const int root = sqlite3_column_int(q, 0);
   sqlite3_finalize(q);

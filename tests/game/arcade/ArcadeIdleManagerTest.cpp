@@ -2,6 +2,7 @@
 // the stored zombie slots, the pads and the battery.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -330,6 +331,41 @@ TEST_F(ArcadeIdleManagerTest, ClearingTheArenaResetsEverySlotWithTheNextSkinAndM
     EXPECT_FALSE(spot->zombies[0]->gameObject()->activeSelf());
     EXPECT_FLOAT_EQ(shown->ResistanceTime(), 1.5f);
   }
+}
+
+// Whichever write of the reset the game dies at, the store holds the whole
+// reset (every slot alive, the next skin, more resistance) or none of it.
+TEST_F(ArcadeIdleManagerTest, ClearingTheArenaIsOneCommit) {
+  for (int cut = 1; cut <= 11; ++cut) {
+    engine::Prefs::DeleteAll();
+    StartGame();
+    PlaceArena();
+    for (int slot = 0; slot < 7; ++slot) Cut(slot);
+    int writes = 0;
+    engine::Prefs::Store().SetWriteHook([&](const engine::KeyValueStore::WriteEvent& e) {
+      // Count only the reset's writes, after the last zombie's own slot.
+      if (e.batch == 0) return true;
+      return ++writes < cut;
+    });
+    Cut(7);
+    engine::Prefs::Store().SetWriteHook({});
+    const bool reset = Slot(0) == 1;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Slot(i), reset ? 1 : 0) << "cut at " << cut << ", slot " << i;
+    EXPECT_EQ(engine::Prefs::GetInt(keys::kZombieTypeIndex.name, 0), reset ? 1 : 0) << "cut at " << cut;
+    EXPECT_FLOAT_EQ(Stored(keys::kResistanceTime), reset ? 1.5f : 1.0f) << "cut at " << cut;
+    EXPECT_EQ(reset, cut > 10) << "cut at " << cut;
+  }
+}
+
+// Stored levels are floats: NaN or a huge value must price sanely, never pay out.
+TEST(ArcadeIdleManagerPriceTest, DamagedLevelsSaturateAndNeverPayOut) {
+  struct Case {
+    float stored;
+    int price;
+  };
+  const Case cases[] = {{1.0f, 10}, {9.7f, 90}, {0.0f, 10}, {-5.0f, 10}, {std::nanf(""), 10},
+                        {3e9f, INT_MAX}, {-3e9f, 10}, {1e38f, INT_MAX}};
+  for (const Case& c : cases) EXPECT_EQ(ArcadeIdleManager::LevelPrice(c.stored), c.price) << c.stored;
 }
 
 TEST_F(ArcadeIdleManagerTest, TheLastZombiePaysTheClearanceBonusOnceAndFinishes) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/Log.h"
 #include "game/economy/CoinsManager.h"
 #include "tests/game/ui/GameplayFixture.h"
@@ -65,6 +67,19 @@ TEST(OfflineIncomeRules, IncomeByMinutesAway) {
   for (const Case& c : cases)
     EXPECT_EQ(OfflineIncome::Income(c.level, c.minutes), c.income)
         << c.level << " at " << c.minutes << " min";
+}
+
+// The level times 20 wrapped to a negative income at large stored levels.
+TEST(OfflineIncomeRules, IncomeAtTheLargestLevelsStopsAtTheLimit) {
+  struct Case {
+    int level, minutes, income;
+  } cases[] = {{INT_MAX, 30, INT_MAX},
+               {INT_MAX, 10, INT_MAX / 3},
+               {INT_MAX, 1, INT_MAX / 30},
+               {INT_MAX / 20 + 1, 30, INT_MAX},
+               {INT_MIN, 30, INT_MIN}};
+  for (const Case& c : cases)
+    EXPECT_EQ(OfflineIncome::Income(c.level, c.minutes), c.income) << c.level << " at " << c.minutes << " min";
 }
 
 TEST(OfflineIncomeRules, StoredTextReadsBackAndMalformedTextIsRefused) {
@@ -195,6 +210,47 @@ TEST_F(OfflineIncomeTest, UnreadableStoredTimePaysNothingAndNamesTheKey) {
     EXPECT_EQ(income->generatedIncome, 0);
     EXPECT_EQ(data().Coins(), 5);
   }
+}
+
+// A megabyte under "LAST_LOGIN" was printed whole in the warning.
+TEST_F(OfflineIncomeTest, AHugeStoredTimeIsQuotedCutTo64Characters) {
+  engine::Prefs::SetString(StoredKeys::kLastLogin.name, std::string(1 << 20, '9'));
+  engine::LogCapture log;
+  Start(std::nullopt, 10, 5);
+  ASSERT_EQ(log.CountContaining("\"LAST_LOGIN\""), 1);
+  for (const engine::LogLine& line : log.Lines()) {
+    EXPECT_LT(line.text.size(), 300u);
+    EXPECT_EQ(line.text.find(std::string(65, '9')), std::string::npos);
+  }
+  EXPECT_EQ(log.CountContaining(std::string(64, '9')), 1);
+  EXPECT_FALSE(PanelShown());
+}
+
+// A kill between forgetting the quit time and paying the income would drop
+// the income (or, the other way round, pay it twice).
+TEST_F(OfflineIncomeTest, TheClaimsPaymentAndForgettingTheTimeAreOneCommit) {
+  for (int cut = 1; cut <= 3; ++cut) {
+    Start(minutes(45), 1, 7);
+    UntilClaimable();
+    ASSERT_TRUE(ClaimShown());
+    int writes = 0;
+    engine::Prefs::Store().SetWriteHook([&](const engine::KeyValueStore::WriteEvent&) { return ++writes < cut; });
+    ui().claimOfflineIncomeButton->Click();
+    const int coins = engine::Prefs::GetInt(StoredKeys::kCoins.name);
+    EXPECT_TRUE((coins == 7 && Stored()) || (coins == 27 && !Stored()))
+        << "cut at write " << cut << ": " << coins << " coins, time " << (Stored() ? "kept" : "forgotten");
+    EXPECT_EQ(coins, cut > 2 ? 27 : 7) << "cut at write " << cut;
+    engine::Prefs::Store().SetWriteHook({});  // the hook refers to this loop's count
+  }
+}
+
+TEST_F(OfflineIncomeTest, ClaimingTheLargestIncomeStopsTheBalanceAtTheLimit) {
+  Start(minutes(45), INT_MAX, INT_MAX - 5);
+  EXPECT_EQ(income->generatedIncome, INT_MAX);
+  UntilClaimable();
+  EXPECT_EQ(Amount(), std::to_string(INT_MAX) + ui().endValue) << "the count ends on the exact income";
+  ui().claimOfflineIncomeButton->Click();
+  EXPECT_EQ(data().Coins(), INT_MAX);
 }
 
 TEST_F(OfflineIncomeTest, ForceGiveMaximumPaysThirtyMinutesWithOrWithoutAStoredTime) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/player/PlayerController.h"
@@ -48,6 +50,52 @@ TEST(UpgradeManagerRules, PricesAndLabels) {
   }
   EXPECT_EQ(UpgradeManager::LevelLabel(7), "Lv.7");
   EXPECT_EQ(UpgradeManager::LevelLabel(100), "Lv.100");
+}
+
+// A price of level × 5 wrapped to a negative number (a purchase that pays)
+// at large stored levels.
+TEST(UpgradeManagerRules, PricesOfAbsurdLevelsStayPositiveAndStopAtTheLimit) {
+  struct Case {
+    int level, price;
+  } cases[] = {{INT_MAX, INT_MAX}, {INT_MAX / 5 + 1, INT_MAX}, {0, 5}, {-4, 5}, {INT_MIN, 5}};
+  for (const Case& c : cases) EXPECT_EQ(UpgradeManager::Price(c.level), c.price) << c.level;
+}
+
+// A stored start level of -2147483648 made every run lost at once.
+TEST_F(UpgradeManagerTest, StoredStartLevelsOutsideOneToTheMaximumAreHeldToIt) {
+  struct Case {
+    int stored, startLevel;
+  } cases[] = {{INT_MIN, 1}, {-3, 1}, {0, 1}, {42, 42}, {101, 100}, {INT_MAX, 100}};
+  for (const Case& c : cases) {
+    Start(0, c.stored);
+    EXPECT_EQ(UpgradeManager::StartLevel(), c.startLevel) << c.stored;
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Player()->chainsawsPicked, c.startLevel) << c.stored;
+    RunFor(0.5f);
+    EXPECT_FALSE(Player()->died) << c.stored;
+    EXPECT_EQ(engine::Prefs::GetInt(StoredKeys::kStartLevel.name), c.stored) << "the stored value is kept";
+  }
+}
+
+// A kill between taking the price and raising the level would take the
+// coins for nothing.
+TEST_F(UpgradeManagerTest, APurchasesPriceAndLevelAreOneCommit) {
+  for (bool offline : {false, true}) {
+    for (int cut = 1; cut <= 3; ++cut) {
+      Start(100, 3, 3);
+      int writes = 0;
+      engine::Prefs::Store().SetWriteHook([&](const engine::KeyValueStore::WriteEvent&) { return ++writes < cut; });
+      (offline ? offlineButton() : startButton()).Click();
+      const int coins = engine::Prefs::GetInt(StoredKeys::kCoins.name);
+      const int level =
+          engine::Prefs::GetInt(offline ? StoredKeys::kOfflineIncome.name : StoredKeys::kStartLevel.name);
+      EXPECT_TRUE((coins == 100 && level == 3) || (coins == 85 && level == 4))
+          << (offline ? "offline income" : "start level") << ", cut at write " << cut << ": " << coins
+          << " coins, level " << level;
+      EXPECT_EQ(level, cut > 2 ? 4 : 3) << "cut at write " << cut;
+      engine::Prefs::Store().SetWriteHook({});  // the hook refers to this loop's count
+    }
+  }
 }
 
 TEST_F(UpgradeManagerTest, LevelsLiveInTheStoreDefaultOneAndEachWriteRaisesItsEvent) {

@@ -1,5 +1,7 @@
 #include "game/framework/GManager.h"
 
+#include <climits>
+
 #include "engine/core/ActionList.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TweenSystem.h"
@@ -129,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressionCase{"BossWonAt5", 5, 1, true, false, "BOSS FIGHT5", "BOSS FIGHT4"},
                       ProgressionCase{"BossLostAt5", 5, 1, false, false, "BOSS FIGHT5", "BOSS FIGHT5"},
                       // Only exactly 1 marks a boss fight.
-                      ProgressionCase{"FlagTwoIsNormal", 5, 2, false, false, "Level5", "Level5"}),
+                      ProgressionCase{"FlagTwoIsNormal", 5, 2, false, false, "Level5", "Level5"},
+                      // The number before the lowest one stays the lowest instead of wrapping.
+                      ProgressionCase{"BossWonAtTheLowestLevel", INT_MIN, 1, true, false, "BOSS FIGHT-2147483648",
+                                      "BOSS FIGHT-2147483648"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GManagerTest, FinishOpensTheWinPanelOnce) {

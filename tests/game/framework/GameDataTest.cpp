@@ -1,5 +1,6 @@
 #include "game/framework/GameData.h"
 
+#include <climits>
 #include <filesystem>
 
 #include "engine/services/KeyValueStore.h"
@@ -83,6 +84,62 @@ TEST_F(GameDataTest, ArcadeSpendingLowersBothWithoutAFloor) {
   EXPECT_EQ(data().arcadeCoins, -10);
   EXPECT_EQ(data().Coins(), -5);
   EXPECT_EQ(data().levelCoins, 0);
+}
+
+// 2147483647 coins plus one used to wrap to -2147483648 (UBSan: signed
+// overflow). Every sum that reaches the balance or a scene counter stops at
+// the 32-bit limits; a balance already below zero is kept and shown, and a
+// sum never takes it further down.
+TEST_F(GameDataTest, CoinSumsStopAtThe32BitLimits) {
+  struct Case {
+    const char* what;
+    int balance, levelCoins, arcadeCoins;
+    bool track;
+    int amount;
+    int balanceAfter, counterAfter;
+  } cases[] = {
+      {"INT_MAX plus a track coin", INT_MAX, 0, 0, true, 1, INT_MAX, 1},
+      {"INT_MAX plus a coin sack", INT_MAX - 1, 0, 0, true, 3, INT_MAX, 3},
+      {"INT_MAX plus arena coins", INT_MAX, 0, 0, false, 100, INT_MAX, 100},
+      {"a full track counter", 5, INT_MAX, 0, true, 1, 6, INT_MAX},
+      {"a full arena counter spends", 50, 0, INT_MIN, false, -10, 40, INT_MIN},
+      {"a debt earns", -50, 0, 0, true, 3, -47, 3},
+      {"a debt is not spent deeper", -50, 0, 0, false, -10, -50, -10},
+      {"the lowest balance", INT_MIN, 0, 0, false, -1, INT_MIN, -1},
+      {"spending below zero from a positive balance", 5, 0, 0, false, -10, -5, -10},
+  };
+  LoadAndStart();
+  for (const Case& c : cases) {
+    data().SetCoins(c.balance);
+    data().levelCoins = c.levelCoins;
+    data().arcadeCoins = c.arcadeCoins;
+    if (c.track)
+      data().AddLevelCoins(c.amount);
+    else
+      data().AddArcadeCoins(c.amount);
+    EXPECT_EQ(data().Coins(), c.balanceAfter) << c.what;
+    EXPECT_EQ(engine::Prefs::GetInt(StoredKeys::kCoins.name), c.balanceAfter) << c.what;
+    EXPECT_EQ(c.track ? data().levelCoins : data().arcadeCoins, c.counterAfter) << c.what;
+  }
+}
+
+// A balance stored as text (a hand-edited file) is read exactly when it is a
+// number, and otherwise warned about once and kept until the game writes it.
+TEST_F(GameDataTest, ABalanceStoredAsTextIsReadWhenItIsANumber) {
+  engine::Prefs::SetString(StoredKeys::kCoins.name, "1250");
+  designerCoins = 50;
+  LoadAndStart();
+  EXPECT_EQ(data().Coins(), 1250);
+  EXPECT_EQ(data().startCoins, 1250);
+  data().AddLevelCoins(1);
+  EXPECT_EQ(engine::Prefs::GetInt(StoredKeys::kCoins.name), 1251);
+
+  engine::Prefs::SetString(StoredKeys::kCoins.name, "lots");
+  engine::LogCapture log;
+  EXPECT_EQ(data().Coins(), 1251) << "the in-memory balance stands in, as for an absent key";
+  EXPECT_EQ(data().Coins(), 1251);
+  EXPECT_EQ(log.CountContaining("\"COINS\" holds \"lots\""), 1);
+  EXPECT_EQ(engine::Prefs::GetString(StoredKeys::kCoins.name), "lots") << "kept until written";
 }
 
 TEST_F(GameDataTest, CountersStartAgainWithEverySceneLoad) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/core/Log.h"
 #include "engine/render/RenderSettings.h"
 #include "game/presentation/ProgressManager.h"
@@ -59,6 +61,10 @@ TEST_F(LevelEnvironmentTest, BossCadenceFollowsLevelsFourNineFourteen) {
   env().levelToFightBossOffset = 0;
   EXPECT_FALSE(env().NextLevelIsBossFight(-1)) << "the remainder keeps the dividend's sign";
   EXPECT_EQ(env().bossLevelProgress, -1);
+  // The sum of the largest level and an offset used to wrap to a negative remainder.
+  env().levelToFightBossOffset = 2;
+  EXPECT_TRUE(env().NextLevelIsBossFight(INT_MAX)) << "2147483649 % 5 is 4";
+  EXPECT_EQ(env().bossLevelProgress, 4);
 }
 
 TEST_F(LevelEnvironmentTest, BossLevelShowsThePreviousEnvironmentAndItsOwnDot) {

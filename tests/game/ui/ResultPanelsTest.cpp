@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -125,6 +126,40 @@ TEST_F(ResultPanelsTest, WinOfABossLoadKeepsTheLevelAndRecomputesTheFlag) {
   ui().EnableFinalPanel(true);
   EXPECT_EQ(engine::Prefs::GetInt(StoredKeys::kVirtualLevel.name), 5);
   EXPECT_EQ(engine::Prefs::GetInt(StoredKeys::kBossFight.name), 0);
+}
+
+// A kill between the level-up and the boss flag used to skip the boss fight.
+// Whichever of the win's writes the game dies at, the store holds both or
+// neither (a cut store keeps what a killed game's file would).
+TEST_F(ResultPanelsTest, TheWinsLevelAndBossFlagAreOneCommit) {
+  for (int cut = 1; cut <= 3; ++cut) {
+    engine::Prefs::SetInt(StoredKeys::kVirtualLevel.name, 4);  // the next level is a boss fight
+    engine::Prefs::SetInt(StoredKeys::kBossFight.name, 0);
+    Play(3, 1.0f);
+    int writes = 0;
+    engine::Prefs::Store().SetWriteHook([&](const engine::KeyValueStore::WriteEvent&) { return ++writes < cut; });
+    ui().EnableFinalPanel(true);
+    const int level = engine::Prefs::GetInt(StoredKeys::kVirtualLevel.name);
+    const int flag = engine::Prefs::GetInt(StoredKeys::kBossFight.name);
+    EXPECT_TRUE((level == 4 && flag == 0) || (level == 5 && flag == 1))
+        << "cut at write " << cut << ": level " << level << ", boss flag " << flag;
+    EXPECT_EQ(level, cut > 2 ? 5 : 4) << "cut at write " << cut;
+    engine::Prefs::Store().SetWriteHook({});  // the hook refers to this loop's count
+  }
+}
+
+// A stored level of 2147483647 overflowed in the win panel.
+TEST_F(ResultPanelsTest, WinningTheLastLevelNumberKeepsItAndPlaysThePanel) {
+  engine::Prefs::SetInt(StoredKeys::kVirtualLevel.name, INT_MAX);
+  Play(INT_MAX, 3.0f);
+  ui().EnableFinalPanel(true);
+  EXPECT_EQ(engine::Prefs::GetInt(StoredKeys::kVirtualLevel.name), INT_MAX);
+  EXPECT_EQ(engine::Prefs::GetInt(StoredKeys::kBossFight.name), 0) << "2147483647 is not before a boss";
+  EXPECT_EQ(data().Coins(), INT_MAX);
+  RunFor(8.0f);
+  EXPECT_TRUE(gm().isGameCompleted);
+  EXPECT_EQ(Plain(ui().finalPanelBonusText), UIManager::BonusLabel(INT_MAX));
+  EXPECT_EQ(Plain(ui().finalPanelTotalText), UIManager::TotalLabel(INT_MAX));
 }
 
 TEST_F(ResultPanelsTest, WinPanelWaitsOnRealTime) {
