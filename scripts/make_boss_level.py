@@ -19,14 +19,26 @@ FIGHT_DONE = [0, 0, 37]
 SLICE_START = [-3.6, 0, 42]
 SLICE_DONE = [3.6, 0, 42]
 CAMERA = {"position": [0, 6.2, 32.0], "rotation": [15, 0, 0]}
-RIGHT_SPOTS = [[2.6, 0, 44.6], [2.9, 0, 45.8], [2.5, 0, 46.9]]
-LEFT_SPOTS = [[-2.6, 0, 44.6], [-2.9, 0, 45.8], [-2.5, 0, 46.9]]
+# In front of the boss on both sides: the runner swings across its front.
+RIGHT_SPOTS = [[2.1, 0, 43.4], [2.5, 0, 43.9], [1.9, 0, 44.2]]
+LEFT_SPOTS = [[-2.1, 0, 43.4], [-2.5, 0, 43.9], [-1.9, 0, 44.2]]
 ROAD_END = 72.0
 BLADE_HEIGHT = 14.0  # above the boss's feet; the blade falls 20 units through the body
 
 
 def hex_color(rgb):
     return "#%02x%02x%02x" % tuple(int(round(c * 255)) for c in rgb)
+
+
+# Colours become materials of their own ("Boss" and the colour): the slicer
+# bakes a body's meshes with their materials, not with per-renderer tints.
+MATERIALS = {}
+
+
+def material(rgb):
+    name = "Boss" + hex_color(rgb)[1:].upper()
+    MATERIALS[name] = hex_color(rgb)
+    return name
 
 
 def mesh(name, mesh_name, color, position=(0, 0, 0), scale=(1, 1, 1), rotation=None):
@@ -36,7 +48,7 @@ def mesh(name, mesh_name, color, position=(0, 0, 0), scale=(1, 1, 1), rotation=N
         "scale": [round(v, 4) for v in scale],
         "components": [
             {"type": "MeshFilter", "mesh": mesh_name},
-            {"type": "MeshRenderer", "materials": ["Solid"], "color": hex_color(color)},
+            {"type": "MeshRenderer", "materials": [material(color)]},
         ],
     }
     if rotation:
@@ -152,8 +164,9 @@ def rig(look):
 def boss_entry(i, look):
     s = 1.6 * look["height"]
     tall = 2.1 * s
-    shadow = mesh("Shadow", "Disc", (0, 0, 0), (0, 0.03, 0), (1.6 * s, 1, 1.6 * s))
-    shadow["components"][1] = {"type": "MeshRenderer", "materials": ["ZombieShadow"]}
+    shadow = {"name": "Shadow", "position": [0, 0.03, 0], "scale": [1.6 * s, 1, 1.6 * s],
+              "components": [{"type": "MeshFilter", "mesh": "Disc"},
+                             {"type": "MeshRenderer", "materials": ["ZombieShadow"]}]}
     model = {
         "name": "Model",
         "active": False,
@@ -274,9 +287,28 @@ def level():
     }
 
 
+def add_materials(path):
+    """Appends the boss colours missing from the material file, in its own layout."""
+    with open(path) as f:
+        text = f.read()
+    known = json.loads(text)
+    block = "".join(',\n "%s": {\n  "color": "%s"\n }' % (name, color)
+                    for name, color in sorted(MATERIALS.items()) if name not in known)
+    if not block:
+        return
+    end = text.rstrip().rindex("}")
+    text = text[:end].rstrip() + block + "\n}\n"
+    json.loads(text)
+    with open(path, "w") as f:
+        f.write(text)
+    print("added boss materials to", path)
+
+
 if __name__ == "__main__":
     out = os.path.join("content", "templates", "BossLevel.json")
+    content = level()
     with open(out, "w") as f:
-        json.dump(level(), f, indent=1)
+        json.dump(content, f, indent=1)
         f.write("\n")
     print("wrote", out)
+    add_materials(os.path.join("content", "materials.json"))
