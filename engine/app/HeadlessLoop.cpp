@@ -16,10 +16,12 @@ int RunHeadless(Runtime& rt, const AppOptions& options) {
     rt.Frame(dt);
     ++ran;
   }
-  if (options.autoplay && options.frames == 0 && !rt.QuitRequested())
+  const bool botUnfinished = options.autoplay && options.frames == 0 && !rt.QuitRequested();
+  if (botUnfinished)
     Log::Warningf("Headless run stopped at its limit of {} frames; the bot did not finish", frames);
   Log::Infof("Headless run ended after {} frames ({:.1f} s of game time)", ran, rt.time().unscaledTime);
-  return 0;
+  if (botUnfinished) return kUnfinishedStatus;
+  return rt.ExitStatus();
 }
 
 }  // namespace engine

@@ -128,7 +128,8 @@ void LevelManager::PassUnplayableLevel(const std::string& problem) {
   const bool nextIsBoss = environment && environment->NextLevelIsBossFight(level);
   if (!levelIsBossFight) SetLevel(level + 1);
   engine::Prefs::SetInt(StoredKeys::kBossFight.name, nextIsBoss ? 1 : 0);
-  LoadLevel();
+  // At once: nothing of this load may be started meanwhile.
+  LoadScene(engine::Runtime::Current().activeScene().buildIndex(), true);
 }
 
 int LevelManager::Level() const {

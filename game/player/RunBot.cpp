@@ -14,6 +14,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/framework/GManager.h"
 #include "game/framework/GameData.h"
 #include "game/player/PlayerController.h"
@@ -34,11 +38,15 @@ struct BotRecord {
   int levelsPlayed = 0;
 };
 
-constexpr int kBotFinger = 0;
 constexpr float kPressRetrySeconds = 0.5f;
 constexpr float kFingerMargin = 40.0f;
 constexpr float kLaneStep = 0.25f;
 constexpr float kContinueDelay = 1.5f;
+/// A button that cannot be pressed yet (an ad covers it, it is still popping in).
+constexpr float kButtonRetrySeconds = 0.25f;
+/// After a click, the scene should reload well before this.
+constexpr float kClickRetrySeconds = 3.0f;
+constexpr int kStalledStatus = 1;
 
 // What lies ahead, as seen from the track: distance along it and side offset.
 struct Thing {
@@ -51,7 +59,9 @@ struct Thing {
 }  // namespace
 
 void RunBot::Start() {
-  active_ = engine::Runtime::Current().System<engine::LaunchOptions>().options.autoplay;
+  const engine::AppOptions& options = engine::Runtime::Current().System<engine::LaunchOptions>().options;
+  active_ = options.autoplay;
+  tapRate = options.tapRate;
   player_ = GetComponent<PlayerController>();
   startTime_ = engine::Time::timeAsDouble();
   startLevel_ = Norvel::GameData::instance ? Norvel::GameData::instance->Level() : 0;
@@ -159,6 +169,20 @@ void RunBot::LateUpdate() {
   if (!p || !gm) return;
   const float dt = engine::Time::unscaledDeltaTime();
 
+  // A click's finger comes up in the frame after it went down.
+  if (clicking_) {
+    engine::InputSystem::Current().InjectFingerUp(kBotFinger, clickPoint_);
+    clicking_ = false;
+    return;
+  }
+  if (engine::Time::timeAsDouble() - startTime_ > levelTimeout &&
+      !engine::Runtime::Current().QuitRequested()) {
+    engine::Log::Warningf("RunBot: level {} did not end within {} s; the run is stalled", startLevel_,
+                          levelTimeout);
+    engine::Runtime::Current().RequestQuit(kStalledStatus);
+    return;
+  }
+
   if (continueWait_ >= 0.0f) {
     continueWait_ -= dt;
     if (continueWait_ < 0.0f) Continue(continueWon_);
@@ -175,6 +199,11 @@ void RunBot::LateUpdate() {
       Press();
       pressWait_ = kPressRetrySeconds;
     }
+    return;
+  }
+
+  if (p->bossFight) {
+    BossLateUpdate();
     return;
   }
 
@@ -207,9 +236,10 @@ std::string RunBot::ResultLine(const char* result) const {
   return line;
 }
 
-void RunBot::Finish(const char* result) {
+void RunBot::Finish(const char* result) { Report(ResultLine(result), std::string(result) == "finish"); }
+
+void RunBot::Report(const std::string& line, bool won) {
   reported_ = true;
-  const std::string line = ResultLine(result);
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   engine::Log::Info("RunBot: " + line);
@@ -224,21 +254,47 @@ void RunBot::Finish(const char* result) {
     rt.RequestQuit();
     return;
   }
-  continueWon_ = std::string(result) == "finish";
+  continueWon_ = won;
   continueWait_ = kContinueDelay;
 }
 
 void RunBot::Continue(bool won) {
   Norvel::GManager* gm = Norvel::GManager::instance.get();
   if (!gm) return;
+  Norvel::UIManager* ui = Norvel::UIManager::instance.get();
   if (!won) {
-    gm->Restart();
+    Press(ui ? ui->restartButton.get() : nullptr, won);
   } else if (!gm->isGameCompleted &&
              !(Norvel::UIManager::instance && Norvel::UIManager::instance->enabledFinalPanel)) {
     // The finish button opens the win panel, which advances the level; next comes once it has counted.
     gm->Finish();
     continueWait_ = kContinueDelay * 2.0f;
   } else {
-    gm->Next();
+    Press(ui ? ui->nextButton.get() : nullptr, won);
   }
+}
+
+void RunBot::Press(engine::ui::Button* button, bool won) {
+  continueWon_ = won;
+  continueWait_ = ClickButton(button) ? kClickRetrySeconds : kButtonRetrySeconds;
+}
+
+bool RunBot::ClickButton(engine::ui::Button* button) {
+  if (clicking_ || !button || !button->IsActiveAndEnabled() || !button->interactable()) return false;
+  const engine::ui::Canvas* canvas = button->GetComponentInParent<engine::ui::Canvas>();
+  if (!canvas) return false;
+  const engine::Mat4 toCanvas = engine::ui::RectTransform::LocalToCanvas(button->transform());
+  const engine::Vec2 centre = engine::ui::RectTransform::RectOf(button->transform()).center();
+  const engine::Vec4 at = toCanvas * engine::Vec4(centre, 0.0f, 1.0f);
+  const engine::Vec2 point = canvas->CanvasToScreenPoint(engine::Vec2(at.x, at.y));
+  // Only where a player's finger would land on this button and nothing over it.
+  const auto hits = engine::ui::EventSystem::Current().RaycastAll(point);
+  if (hits.empty() || hits.front().object->GetComponentInParent<engine::ui::Selectable>() != button)
+    return false;
+  if (fingerDown_) engine::InputSystem::Current().InjectFingerUp(kBotFinger, finger_);
+  fingerDown_ = false;
+  engine::InputSystem::Current().InjectFingerDown(kBotFinger, point);
+  clickPoint_ = point;
+  clicking_ = true;
+  return true;
 }
