@@ -163,18 +163,17 @@ float RunBot::ChooseSide() {
 }
 
 void RunBot::LateUpdate() {
-  if (!active_) return;
-  PlayerController* p = player_.get();
-  Norvel::GManager* gm = Norvel::GManager::instance.get();
-  if (!p || !gm) return;
-  const float dt = engine::Time::unscaledDeltaTime();
-
   // A click's finger comes up in the frame after it went down.
   if (clicking_) {
     engine::InputSystem::Current().InjectFingerUp(kBotFinger, clickPoint_);
     clicking_ = false;
     return;
   }
+  if (!active_) return;
+  PlayerController* p = player_.get();
+  Norvel::GManager* gm = Norvel::GManager::instance.get();
+  if (!p || !gm) return;
+  const float dt = engine::Time::unscaledDeltaTime();
   if (engine::Time::timeAsDouble() - startTime_ > levelTimeout &&
       !engine::Runtime::Current().QuitRequested()) {
     engine::Log::Warningf("RunBot: level {} did not end within {} s; the run is stalled", startLevel_,
