@@ -185,25 +185,28 @@ void PlayerController::StartAttacking() {
       });
 }
 
+void PlayerController::SetTapFastVisible(bool visible) {
+  if (UIManager* ui = Ui()) SetVisible(ui->tapFast.get(), visible);
+}
+
 engine::Routine PlayerController::StartFight() {
-  BossFight* fight = BossFight::instance.get();
-  if (!fight) co_return;
-  UIManager* ui = Ui();
-  engine::Transform* root = RootTransform();
+  if (!BossFight::instance) co_return;
   // 1.
-  Tweens::Kill(root);
+  Tweens::Kill(RootTransform());
   if (engine::Transform* body = BodyTransform()) Tweens::Kill(body);
-  if (ui) SetVisible(ui->tapFast.get(), true);
+  SetTapFastVisible(true);
   attacksRequired = 30;
   freeAttacks = 0;
   attackDelay = 0.1f;
   attackSpeed = 0.4f;
   tapped = true;  // the first hit needs no tap
 
-  // 2.
-  while (fight->bossHealth > 0.0f) {
+  // 2. Nothing of the scene is held across a wait: a reload ends the routine with it.
+  while (BossFight::instance && BossFight::instance->bossHealth > 0.0f) {
     // Once the window has closed, hits follow without taps.
     while (!tapped && timeAvailable) co_await engine::NextFrame{};
+    BossFight* fight = BossFight::instance.get();
+    if (!fight) co_return;
 
     tapped = false;
     rightAttack = !rightAttack;
@@ -215,7 +218,7 @@ engine::Routine PlayerController::StartFight() {
       fight->bossHealth = previous - damage;
     } else {
       // The killing blow, in slow motion.
-      if (ui) SetVisible(ui->tapFast.get(), false);
+      SetTapFastVisible(false);
       engine::Time::SetTimeScale(kKillingBlowTimeScale);
       attackDelay = attackSpeed;
       fight->bossHealth = 0.0f;
@@ -223,6 +226,7 @@ engine::Routine PlayerController::StartFight() {
     ShowBossHit(previous);
 
     // 7. Off to a spot on the new side; a tap before the move ends is a fast hit.
+    engine::Transform* root = RootTransform();
     Tweens::Kill(root);
     fastHit = true;
     Tweens::Move(root, fight->AttackPos(rightAttack), attackSpeed).OnComplete([this, root] {
@@ -237,15 +241,15 @@ engine::Routine PlayerController::StartFight() {
     // 9.
     if (!timeAvailable) {
       fastHit = false;
-      if (ui) SetVisible(ui->tapFast.get(), false);
+      SetTapFastVisible(false);
       ++freeAttacks;
-      if (freeAttacks >= kBossFreeAttacks && fight->bossHealth > 0.0f) {
+      if (freeAttacks >= kBossFreeAttacks && BossFight::instance && BossFight::instance->bossHealth > 0.0f) {
         BossFightLost();
         co_return;
       }
     }
   }
-  BossFightWon();
+  if (BossFight::instance) BossFightWon();
 }
 
 void PlayerController::ShowBossHit(float previous) {
@@ -299,7 +303,7 @@ void PlayerController::ResetBossAttackAnimation() {
 void PlayerController::BossFightWon() {
   BossFight* fight = BossFight::instance.get();
   // 1.
-  if (UIManager* ui = Ui()) SetVisible(ui->tapFast.get(), false);
+  SetTapFastVisible(false);
   finalHealthSliderValue = fight->bossHealth / fight->bossStartHealth;
   finalHealth = fight->bossHealth;
   engine::Time::SetTimeScale(1.0f);

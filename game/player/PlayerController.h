@@ -253,6 +253,7 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   /// Raises the body to `height` (ease out) and drops it back (ease in), `onPeak` at the top.
   void BodyHop(float height, float up, float down, std::function<void()> onPeak = {});
   void OpenBossPanel(bool win);
+  void SetTapFastVisible(bool visible);
 
  public:
   // ---- finger input ----
