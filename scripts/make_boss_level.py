@@ -231,7 +231,6 @@ def arena():
     parts = [
         mesh("Rim", "Cylinder", rim, (0, 0.02, BOSS_Z), (15, 0.06, 15)),
         mesh("Floor", "Cylinder", stone, (0, 0.05, BOSS_Z), (13.5, 0.06, 13.5)),
-        mesh("Mark", "Cylinder", (0.75, 0.15, 0.12), (0, 0.07, BOSS_Z), (4.5, 0.04, 4.5)),
     ]
     for i, (x, z) in enumerate(((-6, BOSS_Z - 4), (6, BOSS_Z - 4), (-6, BOSS_Z + 4), (6, BOSS_Z + 4))):
         parts.append(mesh("Pillar%d" % i, "Cylinder", rim, (x, 1.4, z), (0.7, 1.4, 0.7)))
