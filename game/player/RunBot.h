@@ -42,7 +42,7 @@ class RunBot : public engine::Behaviour {
   float lookAhead = 24.0f;
   /// Seconds after a loss before the bot gives up waiting for the lose panel's count.
   float resultTimeout = 6.0f;
-  /// Real seconds a level may last before the bot calls the run stalled.
+  /// Game seconds a level may last before the bot calls the run stalled.
   float levelTimeout = 300.0f;
   /// Taps per second in a boss fight (--tap-rate).
   float tapRate = 8.0f;
