@@ -71,6 +71,8 @@ const std::vector<ValueOption>& Values() {
        }},
       {"--levels", "N", "with --autoplay: quit after N levels",
        [](AppOptions& o, std::string_view v) { return Ranged("--levels", v, o.levels, 0, 100000); }},
+      {"--tap-rate", "R", "with --autoplay: the bot's taps per second in a boss fight (default 8; 0 never taps)",
+       [](AppOptions& o, std::string_view v) { return Ranged("--tap-rate", v, o.tapRate, 0.0f, 30.0f); }},
       {"--fps", "F", "headless frame rate (default 60)",
        [](AppOptions& o, std::string_view v) { return Ranged("--fps", v, o.fps, 1.0f, 1000.0f); }},
       {"--seed", "S", "seed of the random source (default 1)",

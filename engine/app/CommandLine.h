@@ -19,6 +19,7 @@ struct AppOptions {
   bool gles = false;          ///< ask for OpenGL ES 3.0 instead of GL 3.3 core
   int frames = 0;             ///< frames to run; 0: until quit (headless: kDefaultHeadlessFrames, or the bot quits)
   int levels = 0;             ///< levels the bot plays before quitting; 0: no limit
+  float tapRate = kDefaultTapRate;  ///< the bot's taps per second in a boss fight
   float fps = 60;             ///< headless frame rate (fixed frame time 1/fps)
   uint64_t seed = 1;
   int width = 720;
@@ -30,6 +31,8 @@ struct AppOptions {
   bool adsRewardGiven = false;       ///< headless runs without it skip rewarded videos
 
   static constexpr int kDefaultHeadlessFrames = 300;
+  /// Fast enough to beat a boss in its 6-s window.
+  static constexpr float kDefaultTapRate = 8.0f;
 };
 
 struct ParsedCommandLine {

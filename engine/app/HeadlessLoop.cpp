@@ -18,9 +18,11 @@ int RunHeadless(Runtime& rt, const AppOptions& options) {
   }
   // A bot that never finished its levels has failed its task.
   const bool botUnfinished = options.autoplay && options.frames == 0 && !rt.QuitRequested();
-  if (botUnfinished) Log::Warningf("Headless run stopped at its limit of {} frames; the bot did not finish", frames);
+  if (botUnfinished)
+    Log::Warningf("Headless run stopped at its limit of {} frames; the bot did not finish", frames);
   Log::Infof("Headless run ended after {} frames ({:.1f} s of game time)", ran, rt.time().unscaledTime);
-  return botUnfinished ? 1 : 0;
+  if (botUnfinished) return kUnfinishedStatus;
+  return rt.ExitStatus();
 }
 
 }  // namespace engine

@@ -7,9 +7,13 @@ namespace engine {
 
 class Runtime;
 
+/// Exit status of a bot run that reached its frame limit without finishing.
+inline constexpr int kUnfinishedStatus = 3;
+
 /// Runs frames until the game quits or `options.frames` frames have run
 /// (when 0: AppOptions::kDefaultHeadlessFrames, or an hour of game time with
-/// --autoplay, where the bot quits). Returns the exit status.
+/// --autoplay, where the bot quits). Returns the exit status: the one the
+/// game quit with, or kUnfinishedStatus when a bot never finished.
 int RunHeadless(Runtime& rt, const AppOptions& options);
 
 }  // namespace engine

@@ -84,8 +84,13 @@ public:
   void Frame(float realSeconds);
   /// Delivers OnApplicationQuit, then destroys every scene. Idempotent.
   void Shutdown();
-  void RequestQuit() { quitRequested_ = true; }
+  /// Asks the frame loop to stop; the program exits with `exitStatus` (non-zero: the run failed).
+  void RequestQuit(int exitStatus = 0) {
+    quitRequested_ = true;
+    if (exitStatus != 0) exitStatus_ = exitStatus;
+  }
   bool QuitRequested() const { return quitRequested_; }
+  int ExitStatus() const { return exitStatus_; }
   /// Focus/pause notifications from the window (OnApplicationFocus/Pause).
   void NotifyFocus(bool focused);
   void NotifyPause(bool paused);
@@ -253,6 +258,7 @@ private:
   std::vector<std::shared_ptr<void>> systemOrder_;
 
   bool quitRequested_ = false;
+  int exitStatus_ = 0;
   bool shutDown_ = false;
   Runtime* previous_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "game/framework/LevelManager.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "engine/core/Fields.h"
@@ -11,12 +13,23 @@
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
 #include "game/framework/Saturating.h"
+#include "game/framework/ReferenceManager.h"
 #include "game/framework/StoredKeys.h"
+#include "game/player/BossFight.h"
+#include "game/presentation/LevelEnvironment.h"
 #include "game/presentation/ProgressManager.h"
 
 namespace Norvel {
 
 SAWDASH_REGISTER_COMPONENT(LevelManager);
+
+namespace {
+// Unplayable loads passed in a row; it outlives the reloads it causes.
+struct SkippedLoads {
+  explicit SkippedLoads(engine::Runtime&) {}
+  int inARow = 0;
+};
+}  // namespace
 
 engine::Ref<LevelManager> LevelManager::instance;
 
@@ -52,16 +65,12 @@ void LevelManager::SpawnLevel() {
     return;
   }
   engine::GameObject* level = nullptr;
+  std::string entry;
   if (levelIsBossFight) {
     const GlobalVariables* globals = GlobalVariables::instance.get();
     const bool testBuild = globals && globals->CPIEnvironment;
     level = testBuild ? data->CPIBossFightLevel() : data->BossFightLevel();
-    if (!level) {
-      engine::Log::Error(
-          testBuild ? "LevelManager: LevelManagerData.CPIbossFightLevel is not set; no level is placed"
-                    : "LevelManager: LevelManagerData.bossFightLevel is not set; no level is placed");
-      return;
-    }
+    entry = testBuild ? "LevelManagerData.CPIbossFightLevel" : "LevelManagerData.bossFightLevel";
   } else {
     const int count = static_cast<int>(data->LevelTemplates().size());
     if (count == 0) {
@@ -73,14 +82,55 @@ void LevelManager::SpawnLevel() {
     const int index = Level() % count;
     if (ShowOnConsole) engine::Log::Info(kLoadingLevelLog + std::to_string(index));
     level = data->LevelTemplates()[static_cast<size_t>(index)].get();
-    if (!level) {
-      engine::Log::Error(fmt::format(
-          "LevelManager: LevelManagerData.levelTemplates[{}] is not set; no level is placed", index));
-      return;
+    entry = fmt::format("LevelManagerData.levelTemplates[{}]", index);
+  }
+  if (!level) {
+    if (skipUnplayableLevels) {
+      PassUnplayableLevel(entry + " is not set");
+    } else {
+      engine::Log::Error("LevelManager: " + entry + " is not set; no level is placed");
     }
+    return;
   }
   spawnedLevel_ = engine::Instantiate(level, engine::Vec3(0.0f), engine::Quat(1, 0, 0, 0),
                                       spawnAsChild ? transform() : nullptr);
+  if (!skipUnplayableLevels) return;
+  if (const std::string missing = MissingForPlay(); !missing.empty()) {
+    PassUnplayableLevel(fmt::format("the level \"{}\" ({}) {}", level->name(), entry, missing));
+    return;
+  }
+  engine::Runtime::Current().System<SkippedLoads>().inARow = 0;
+}
+
+std::string LevelManager::MissingForPlay() const {
+  const ReferenceManager* refs = ReferenceManager::instance.get();
+  if (!refs || !refs->trackSplinePath) return "has no track";
+  if (!levelIsBossFight) return {};
+  const BossFight* fight = BossFight::instance.get();
+  if (!fight) return "has no BossFight";
+  if (std::string missing = fight->MissingForFight(); !missing.empty())
+    return "has no boss to fight: " + missing;
+  return {};
+}
+
+void LevelManager::PassUnplayableLevel(const std::string& problem) {
+  auto& skipped = engine::Runtime::Current().System<SkippedLoads>();
+  const LevelManagerData* data = levelData.get();
+  const int levels = data ? static_cast<int>(data->LevelTemplates().size()) : 0;
+  // Every level broken: reloading again would only repeat the round.
+  if (skipped.inARow > levels) {
+    engine::Log::Error("LevelManager: " + problem + "; no level of LevelManagerData can be played");
+    return;
+  }
+  ++skipped.inARow;
+  engine::Log::Warning("LevelManager: " + problem + "; the level cannot be played and counts as passed");
+  const int level = Level();
+  LevelEnvironment* environment = LevelEnvironment::instance.get();
+  const bool nextIsBoss = environment && environment->NextLevelIsBossFight(level);
+  if (!levelIsBossFight) SetLevel(level + 1);
+  engine::Prefs::SetInt(StoredKeys::kBossFight.name, nextIsBoss ? 1 : 0);
+  // At once: nothing of this load may be started meanwhile.
+  LoadScene(engine::Runtime::Current().activeScene().buildIndex(), true);
 }
 
 int LevelManager::Level() const {
@@ -125,6 +175,7 @@ void LevelManager::Fields(engine::FieldVisitor& v) {
   v("buildOnInitialized", buildOnInitialized);
   v("spawnAsChild", spawnAsChild);
   v("ShowOnConsole", ShowOnConsole);
+  v("skipUnplayableLevels", skipUnplayableLevels);
 }
 
 bool LevelManager::Call(std::string_view operation) {

@@ -7,8 +7,14 @@
 // reloaded scene reads the stored values again (going on never changes the
 // level number itself: the win panel has already advanced it).
 //
+// A load that cannot be played is logged, counted as passed (as the win or
+// boss panel would count it) and replaced by the next level; after as many
+// such loads in a row as there are levels, the manager stops trying.
+//
 // Development keys, tested every frame: N stores "BOSSFIGHT" 0, steps the
 // level up and reloads; B does the same stepping down (N is tested first).
+#include <string>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -34,6 +40,10 @@ class LevelManager : public ExtendedBehaviour {
   bool spawnAsChild = false;
   /// Log the chosen template index.
   bool ShowOnConsole = false;
+  /// A load that cannot be played (its list entry is missing, its template has
+  /// no track, a boss level has no boss) counts as passed and the next level
+  /// loads, so a broken level never locks the save.
+  bool skipUnplayableLevels = true;
 
   /// True when this load plays the boss fight ("BOSSFIGHT" is exactly 1).
   bool levelIsBossFight = false;
@@ -68,6 +78,10 @@ class LevelManager : public ExtendedBehaviour {
   /// The start routine: waits for the game data, spawns, shows the level text.
   engine::Routine SpawnWhenReady();
   void StepLevel(int delta);
+  /// What the placed level lacks to be played, or empty.
+  std::string MissingForPlay() const;
+  /// Logs what is missing, stores the level as passed and loads the next one.
+  void PassUnplayableLevel(const std::string& problem);
 
   engine::Ref<engine::GameObject> spawnedLevel_;
 };

@@ -150,10 +150,7 @@ void PlayerController::Start() {
 
   // 13. Boss-fight levels: no label and a body that the script moves.
   bossFight = Norvel::LevelManager::instance && Norvel::LevelManager::instance->levelIsBossFight;
-  if (bossFight) {
-    if (levelText) levelText->gameObject()->SetActive(false);
-    if (rb) rb->SetIsKinematic(true);
-  }
+  if (bossFight) SetUpBossFight();
 }
 
 void PlayerController::Update() {

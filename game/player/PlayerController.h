@@ -17,9 +17,11 @@
 //   PlayerRig.cpp         the level and the growth rule: AddChainsaws, PickUpChainsaw, ChangeChainsaw...
 //   PlayerContacts.cpp    trigger contacts, the jump-pad jump, Stumble, Die
 //   PlayerArcade.cpp      the arena: the jump in, joystick steering, spinning
+//   PlayerBossFight.cpp   the boss fight: the dash, the hit loop, the win slash and the loss
 //
 // The finish run, the boss fight and the arena mode act on the same fields;
 // their operations join this class with those parts of the game.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,56 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   /// Ends the arena mode when the result panel takes over.
   void StopSecondGameplaySpin();
 
+  // ---- boss fight (PlayerBossFight.cpp) ----
+  // On a boss level the runner does not run the track: at the game start it
+  // dashes to the fight spot and leaps at the boss (BossFightScript), then the
+  // hit loop StartFight takes one hit per tap for a 6-s window and ten more
+  // by itself; the win slashes through the boss, the loss falls back, and
+  // both end on the boss panel.
+  static constexpr float kBossDashSpeed = 50.0f;
+  static constexpr float kBossWindowSeconds = 6.0f;
+  static constexpr int kBossFreeAttacks = 10;
+  static constexpr float kKillingBlowTimeScale = 0.2f;
+  static constexpr float kBladeThrownTimeScale = 0.3f;
+  static constexpr const char* kBossLoseLog = "lose 1";
+  static constexpr const char* kSoundSlice = "Slice";
+  static constexpr const char* kSoundBossSlice = "BossSlice";
+  static constexpr const char* kSoundWin = "Win";
+  // State of the hit loop (reset when it starts).
+  int attacksRequired = 30;
+  int freeAttacks = 0;
+  float attackDelay = 0.1f;
+  float attackSpeed = 0.4f;
+  /// The last hit's floating texts: the damage, and the coin paid ("" when none).
+  std::string damageText;
+  std::string coinsText;
+  float goToBossTime = 1.0f;
+  float goBackFromBossTime = 0.8f;
+  float jumpToBossTime = 0.5f;
+
+  /// Boss levels' part of the set-up: no label, a kinematic body, the health
+  /// bars at full, the timer hidden, BossFightScript on the game start.
+  void SetUpBossFight();
+  /// Game-started handler of boss levels: the dash, the leap, the 6-s window.
+  void BossFightScript();
+  /// The hit loop; ends in the win or the loss.
+  engine::Routine StartFight();
+
+ private:
+  void LeapAtBoss();
+  void StartAttacking();
+  void ShowBossHit(float previous);
+  void ResetBossAttackAnimation();
+  void BossFightWon();
+  void BossSlash();
+  void BossSlashDone();
+  void BossFightLost();
+  /// Raises the body to `height` (ease out) and drops it back (ease in), `onPeak` at the top.
+  void BodyHop(float height, float up, float down, std::function<void()> onPeak = {});
+  void OpenBossPanel(bool win);
+  void SetTapFastVisible(bool visible);
+
+ public:
   // ---- finger input ----
   void OnFingerDown(const engine::Finger& finger);
   void OnFingerSet(const engine::Finger& finger);

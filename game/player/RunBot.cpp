@@ -14,6 +14,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/framework/GManager.h"
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
@@ -35,11 +39,12 @@ struct BotRecord {
   int levelsPlayed = 0;
 };
 
-constexpr int kBotFinger = 0;
 constexpr float kPressRetrySeconds = 0.5f;
 constexpr float kFingerMargin = 40.0f;
 constexpr float kLaneStep = 0.25f;
 constexpr float kContinueDelay = 1.5f;
+/// Exit status of a run whose bot stalled (a level that never ends).
+constexpr int kStalledStatus = 3;
 
 // What lies ahead, as seen from the track: distance along it and side offset.
 struct Thing {
@@ -52,7 +57,9 @@ struct Thing {
 }  // namespace
 
 void RunBot::Start() {
-  active_ = engine::Runtime::Current().System<engine::LaunchOptions>().options.autoplay;
+  const engine::AppOptions& options = engine::Runtime::Current().System<engine::LaunchOptions>().options;
+  active_ = options.autoplay;
+  tapRate = options.tapRate;
   player_ = GetComponent<PlayerController>();
   startTime_ = engine::Time::timeAsDouble();
   startLevel_ = Norvel::GameData::instance ? Norvel::GameData::instance->Level() : 0;
@@ -154,11 +161,24 @@ float RunBot::ChooseSide() {
 }
 
 void RunBot::LateUpdate() {
+  // A click's finger comes up in the frame after it went down.
+  if (clicking_) {
+    engine::InputSystem::Current().InjectFingerUp(kBotFinger, clickAt_);
+    clicking_ = false;
+    return;
+  }
   if (!active_) return;
   PlayerController* p = player_.get();
   Norvel::GManager* gm = Norvel::GManager::instance.get();
   if (!p || !gm) return;
   const float dt = engine::Time::unscaledDeltaTime();
+  if (engine::Time::timeAsDouble() - startTime_ > levelTimeout &&
+      !engine::Runtime::Current().QuitRequested()) {
+    engine::Log::Warningf("RunBot: level {} did not end within {} s; the run is stalled", startLevel_,
+                          levelTimeout);
+    engine::Runtime::Current().RequestQuit(kStalledStatus);
+    return;
+  }
 
   if (reported_) {
     PressResultButton(dt);
@@ -174,6 +194,11 @@ void RunBot::LateUpdate() {
       Press();
       pressWait_ = kPressRetrySeconds;
     }
+    return;
+  }
+
+  if (p->bossFight) {
+    BossLateUpdate();
     return;
   }
 
@@ -218,9 +243,10 @@ std::string RunBot::ResultLine(const char* result) const {
   return line;
 }
 
-void RunBot::Finish(const char* result) {
+void RunBot::Finish(const char* result) { Report(ResultLine(result)); }
+
+void RunBot::Report(const std::string& line) {
   reported_ = true;
-  const std::string line = ResultLine(result);
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   engine::Log::Info("RunBot: " + line);
@@ -236,4 +262,27 @@ void RunBot::Finish(const char* result) {
     return;
   }
   continueWait_ = kContinueDelay;
+}
+
+bool RunBot::ClickButton(engine::ui::Button* button) {
+  if (clicking_ || !Pressable(button)) return false;
+  const auto* rect = button->GetComponent<engine::ui::RectTransform>();
+  const engine::ui::Canvas* canvas = rect ? rect->canvas() : nullptr;
+  if (!canvas) return false;
+  engine::Transform* t = button->transform();
+  const engine::Mat4 toCanvas = engine::ui::RectTransform::LocalToCanvas(t);
+  const engine::Vec4 centre =
+      toCanvas * engine::Vec4(engine::ui::RectTransform::RectOf(t).center(), 0.0f, 1.0f);
+  const engine::Vec2 point = canvas->CanvasToScreenPoint(engine::Vec2(centre.x, centre.y));
+  // Only where a player's finger would land on this button with nothing over it.
+  const auto hits = engine::ui::EventSystem::Current().RaycastAll(point);
+  if (hits.empty() || hits.front().object->GetComponentInParent<engine::ui::Selectable>() != button)
+    return false;
+  auto& input = engine::InputSystem::Current();
+  if (fingerDown_) input.InjectFingerUp(kBotFinger, finger_);
+  fingerDown_ = false;
+  input.InjectFingerDown(kBotFinger, point);
+  clickAt_ = point;
+  clicking_ = true;
+  return true;
 }

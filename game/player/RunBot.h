@@ -18,6 +18,14 @@
 //       multiplier=<finish multiplier> arena=<cut>/<standing at arena start> seconds=<simulated>
 // and after --levels N such lines asks the game to quit. With more levels to
 // play it presses the panel's next or restart button.
+//
+// In a boss fight (RunBotBoss.cpp) it taps on the play field at --tap-rate
+// taps per second while the fight lasts and, once the boss panel is done,
+// prints
+//   level=<stored level> kind=boss result=<win|lose> boss=<index> health=<left>/<start> coins=<balance>
+//   seconds=<simulated>
+// then presses the next button. A level that does not end within
+// `levelTimeout` seconds of game time stops the run with a failing exit status.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -38,6 +46,12 @@ class RunBot : public engine::Behaviour {
   float lookAhead = 24.0f;
   /// Seconds after a loss before the bot gives up waiting for the lose panel's count.
   float resultTimeout = 6.0f;
+  /// Game seconds a level may last before the bot calls the run stalled.
+  float levelTimeout = 300.0f;
+  /// Taps per second in a boss fight (--tap-rate).
+  float tapRate = 8.0f;
+  /// The injected finger the bot plays with.
+  static constexpr int kBotFinger = 0;
 
   /// The result line for the current state of the run.
   std::string ResultLine(const char* result) const;
@@ -47,6 +61,13 @@ class RunBot : public engine::Behaviour {
   bool Active() const { return active_; }
   /// Forces the bot on or off (tests).
   void SetActive(bool active) { active_ = active; }
+  /// A player's click on `button`: a finger pressed over its screen position
+  /// now and lifted in the next frame, through the event system. False (and
+  /// nothing pressed) when the button is hidden, not interactable, covered by
+  /// another element, or a click is still in progress.
+  bool ClickButton(engine::ui::Button* button);
+  /// The boss fight's result line (RunBotBoss.cpp).
+  std::string BossResultLine() const;
 
   void Start() override;
   void LateUpdate() override;
@@ -55,6 +76,8 @@ class RunBot : public engine::Behaviour {
   void Press();
   void Steer(float side);
   void Finish(const char* result);
+  /// Prints a result line, counts the level, and quits or waits to go on.
+  void Report(const std::string& line);
 
   // ---- the arena and the result panels (RunBotArena.cpp)
   /// One frame in the arena: the zombies, the upgrade pad or the finish pad.
@@ -62,15 +85,15 @@ class RunBot : public engine::Behaviour {
   /// Holds the joystick toward a point on the arena floor.
   void DriveToward(const engine::Vec3& goal);
   void ReleaseStick();
-  /// Presses a finger over the button's centre and lifts it the next frame;
-  /// true in the frame it is lifted (whether the interface took the click is its own affair).
-  bool ClickButton(engine::ui::Button* button);
   /// Whether a button is shown, interactable and fully popped in.
   static bool Pressable(const engine::ui::Button* button);
   /// The win or lose panel's next or restart button, pressed until the scene goes.
   void PressResultButton(float dt);
   /// The arena part of the result line: "<cut>/<standing at arena start>".
   std::string ArenaResult() const;
+
+  // ---- boss fight (RunBotBoss.cpp)
+  void BossLateUpdate();
 
   engine::Ref<PlayerController> player_;
   bool active_ = false;
@@ -85,7 +108,8 @@ class RunBot : public engine::Behaviour {
   // Arena and panel state (RunBotArena.cpp).
   bool stickDown_ = false;
   engine::Vec2 stickCentre_{0.0f};
-  engine::Ref<engine::ui::Button> clicking_;
+  /// A click's finger is down; it comes up in the next frame.
+  bool clicking_ = false;
   engine::Vec2 clickAt_{0.0f};
   float clickWait_ = 0.0f;
   int arenaStanding_ = -1;
@@ -93,4 +117,7 @@ class RunBot : public engine::Behaviour {
   engine::Vec3 lastArenaPosition_{0.0f};
   float stuckFor_ = 0.0f;
   float detourFor_ = 0.0f;
+  // Boss fight state (RunBotBoss.cpp).
+  float tapWait_ = 0.0f;
+  bool sawFight_ = false;
 };

@@ -32,7 +32,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr int kArenaFinger = 0;
 /// Where the stick is brought up, as fractions of the screen.
 constexpr float kStickX = 0.5f;
 constexpr float kStickY = 0.72f;
@@ -79,39 +78,16 @@ bool RunBot::Pressable(const engine::ui::Button* button) {
          button->transform()->localScale().x > 0.95f;
 }
 
-bool RunBot::ClickButton(engine::ui::Button* button) {
-  auto& input = engine::InputSystem::Current();
-  if (clicking_) {
-    input.InjectFingerUp(kArenaFinger, clickAt_);
-    clicking_ = nullptr;
-    return true;
-  }
-  if (!button) return false;
-  engine::Transform* t = button->transform();
-  auto* rect = button->GetComponent<engine::ui::RectTransform>();
-  const engine::ui::Canvas* canvas = rect ? rect->canvas() : nullptr;
-  if (!canvas) return false;
-  const engine::Mat4 toCanvas = engine::ui::RectTransform::LocalToCanvas(t);
-  const engine::Vec4 centre =
-      toCanvas * engine::Vec4(engine::ui::RectTransform::RectOf(t).center(), 0.0f, 1.0f);
-  clickAt_ = canvas->CanvasToScreenPoint(Vec2(centre.x, centre.y));
-  input.InjectFingerDown(kArenaFinger, clickAt_);
-  clicking_ = button;
-  return false;
-}
-
 void RunBot::PressResultButton(float dt) {
-  if (clicking_) {
-    ClickButton(nullptr);
-    return;
-  }
   if (continueWait_ >= 0.0f) {
     continueWait_ -= dt;
     return;
   }
   const Norvel::UIManager* ui = Norvel::UIManager::instance.get();
   if (!ui) return;
-  engine::ui::Button* button = ui->enabledFinalPanel ? ui->nextButton.get() : ui->restartButton.get();
+  // A won level and any boss fight go on; a lost level is played again.
+  engine::ui::Button* button =
+      ui->enabledFinalPanel || ui->enabledBossPanel ? ui->nextButton.get() : ui->restartButton.get();
   clickWait_ -= dt;
   if (clickWait_ > 0.0f || !Pressable(button)) return;
   clickWait_ = kResultRetrySeconds;
@@ -120,7 +96,7 @@ void RunBot::PressResultButton(float dt) {
 
 void RunBot::ReleaseStick() {
   if (!stickDown_) return;
-  engine::InputSystem::Current().InjectFingerUp(kArenaFinger, stickCentre_);
+  engine::InputSystem::Current().InjectFingerUp(kBotFinger, stickCentre_);
   stickDown_ = false;
 }
 
@@ -129,7 +105,7 @@ void RunBot::DriveToward(const Vec3& goal) {
   if (!stickDown_) {
     stickCentre_ = Vec2(static_cast<float>(engine::Screen::width()) * kStickX,
                         static_cast<float>(engine::Screen::height()) * kStickY);
-    input.InjectFingerDown(kArenaFinger, stickCentre_);
+    input.InjectFingerDown(kBotFinger, stickCentre_);
     stickDown_ = true;
     return;
   }
@@ -148,7 +124,7 @@ void RunBot::DriveToward(const Vec3& goal) {
     if (const auto* stick = dynamic_cast<const engine::Joystick*>(g->joystick.get()))
       range = stick->handleRange;
   range *= engine::Screen::dpiScale();
-  input.InjectFingerMove(kArenaFinger, stickCentre_ + Vec2(dir.x, -dir.y) * range);
+  input.InjectFingerMove(kBotFinger, stickCentre_ + Vec2(dir.x, -dir.y) * range);
 }
 
 void RunBot::PlayArena(float dt) {
@@ -160,10 +136,6 @@ void RunBot::PlayArena(float dt) {
   if (arenaStanding_ < 0) {
     arenaStanding_ = static_cast<int>(standing.size());
     lastArenaPosition_ = p->transform()->position();
-  }
-  if (clicking_) {
-    ClickButton(nullptr);
-    return;
   }
   if (p->enteringUpgrade) return;  // the pad takes the character to its centre
 

@@ -10,6 +10,7 @@
 #include "game/framework/GManager.h"
 #include "game/framework/GlobalVariables.h"
 #include "game/framework/Helpers.h"
+#include "game/player/BossFight.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/VirtualCamera.h"
 
@@ -127,8 +128,11 @@ void CameraManager::ReturnDefaultCam() {
     SideCam(false);
 }
 
-void CameraManager::BossCamTo(const engine::Transform* marker) {
+void CameraManager::BossCam() {
+  const BossFight* fight = BossFight::instance.get();
+  const engine::Transform* marker = fight ? fight->bossFightCamCoords.get() : nullptr;
   engine::Transform* cam = MainCamera();
+  if (!marker) engine::Log::Warning("CameraManager: no BossFight.bossFightCamCoords; the camera stays");
   if (!cam || !marker) return;
   Tweens::Kill(cam);
   cam->DetachFromParent();

@@ -59,8 +59,9 @@ class CameraManager : public Norvel::ExtendedBehaviour {
   void CinematicSliceCam();
   /// Back from the close-up or the boss view: time scale 1, the scene pose, then the play view.
   void ReturnDefaultCam();
-  /// Detaches the camera and tweens its world pose to `marker` (the boss fight's camera marker).
-  void BossCamTo(const engine::Transform* marker);
+  /// Boss-fight view: detaches the camera and tweens its world pose to the
+  /// boss fight's camera marker (BossFight.bossFightCamCoords) in 0.5 s.
+  void BossCam();
 
   void Awake() override;
   void Start() override;

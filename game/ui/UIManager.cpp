@@ -144,6 +144,9 @@ void UIManager::StartUI() {
     Tweens::Kill(node);
     Tweens::Scale(node, 1.0f, UISpeed);
   }
+  // A press on the field while the cover was still leaving has started the
+  // level: the start screen must not come back over play.
+  if (IsGameStarted()) return;
   Show(upgradeCanvas, true);
   Show(finalPanel, false);
   Show(losePanel, false);

@@ -218,6 +218,19 @@ class UIManager : public ExtendedBehaviour {
   /// interstitial, then every second one offers one.
   void ApplyInterstitialCadence();
 
+  // ---- boss panel (UIManagerBoss.cpp)
+  /// The boss panel, once per scene, at the end of a boss fight won or lost:
+  /// stops play and stores whether the next load is a boss fight (the level
+  /// number stays); after 1 s of real time (0 when `instant`) it shows the
+  /// boss's picture and counts the health bar and its text down from
+  /// `healthStart` to `healthValue` / `healthSliderValue` over 1 s; then it
+  /// offers an interstitial (after every boss fight; "LEVELCOUNT" is left
+  /// alone), pops in the defeated or the almost-there image, moves the boss
+  /// rotation on and raises onGameCompleted.
+  void EnableBossPanel(bool instant, bool win, float healthValue, float healthSliderValue, float healthStart);
+  /// "<whole health>/<start>": the health rounded down, the start in its plain text form (2000).
+  static std::string BossHealthLabel(float health, float start);
+
   // ---- floating indicators (UIManagerIndicators.cpp)
   /// Shows `damageText` at `pos` (interface coordinates) on the next label of
   /// the damage pool; it drifts 120 units up over UISpeed and hides. The pool
@@ -263,6 +276,10 @@ class UIManager : public ExtendedBehaviour {
   void Indicate(std::vector<engine::Ref<engine::ui::Text>>& pool, int& index, const std::string& text,
                 const engine::Vec3& pos, float time);
   engine::Transform* CoinCounterNode() const;
+  // The boss panel's steps (UIManagerBoss.cpp).
+  void ShowBossPanel(bool win, float healthValue, float healthSliderValue, float healthStart);
+  void CountBossHealthDown(bool win, float healthValue, float healthSliderValue, float healthStart);
+  void BossPanelDone(bool win);
 
   // The win chain's values, kept for its whole length.
   int finalCoins_ = 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,88 @@ TEST(Bot, StopsAfterTheLevelsAskedFor) {
   const auto lines = ResultLines(out.text);
   ASSERT_EQ(lines.size(), 1u) << out.text;
   EXPECT_EQ(lines[0].rfind("level=0 kind=run result=", 0), 0u);
+  fs::remove_all(dir);
+}
+
+// ---- the bot in boss fights ----
+
+/// A fresh data folder whose store says the next load is a boss fight.
+fs::path BossFightDataDir() {
+  const fs::path dir = TestDir();
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  engine::KeyValueStore store;
+  EXPECT_TRUE(store.Open(dir / "prefs.db"));
+  store.SetInt("BOSSFIGHT", 1);
+  return dir;
+}
+
+/// The fields of a boss line, or an empty match when the line is not one.
+std::smatch BossLine(const std::string& line) {
+  static const std::regex boss(
+      R"(^level=(\d+) kind=boss result=(win|lose) boss=(\d+) health=(\d+)/2000 coins=\d+ seconds=\d+\.\d\d$)");
+  std::smatch m;
+  std::regex_match(line, m, boss);
+  return m;
+}
+
+TEST(Bot, TapsThroughABossFightAndGoesOnThroughTheNextButton) {
+  const fs::path dir = BossFightDataDir();
+  const GameOutput out = RunGame("--headless --autoplay --levels 2 --data-dir " + dir.string());
+  EXPECT_EQ(out.status, 0);
+  const auto lines = ResultLines(out.text);
+  ASSERT_EQ(lines.size(), 2u) << out.text;
+  const std::smatch boss = BossLine(lines[0]);
+  ASSERT_FALSE(boss.empty()) << lines[0];
+  EXPECT_EQ(boss[1], "0");
+  EXPECT_EQ(boss[2], "win") << "the default tap rate beats the boss";
+  EXPECT_EQ(boss[3], "0");
+  EXPECT_EQ(boss[4], "0");
+  // After the boss panel the stored normal level plays.
+  EXPECT_EQ(lines[1].rfind("level=0 kind=run result=", 0), 0u) << lines[1];
+  engine::KeyValueStore store;
+  ASSERT_TRUE(store.Open(dir / "prefs.db"));
+  EXPECT_EQ(store.GetInt("BOSSINDEX", -1), 1);
+  EXPECT_EQ(store.GetInt("BOSSFIGHT", -1), 0);
+  fs::remove_all(dir);
+}
+
+TEST(Bot, TappingSlowlyLosesTheBossFight) {
+  const fs::path dir = BossFightDataDir();
+  const GameOutput out = RunGame("--headless --autoplay --levels 1 --tap-rate 2 --data-dir " + dir.string());
+  EXPECT_EQ(out.status, 0);
+  const auto lines = ResultLines(out.text);
+  ASSERT_EQ(lines.size(), 1u) << out.text;
+  const std::smatch boss = BossLine(lines[0]);
+  ASSERT_FALSE(boss.empty()) << lines[0];
+  EXPECT_EQ(boss[2], "lose");
+  // Two taps a second leave the window with few hits: health is left after the automatic ones.
+  EXPECT_GT(std::stoi(boss[4]), 0);
+  EXPECT_LT(std::stoi(boss[4]), 2000);
+  fs::remove_all(dir);
+}
+
+TEST(Bot, TwelveLevelsPassTwoBossFightsOfTheRotation) {
+  const fs::path dir = TestDir();
+  fs::remove_all(dir);
+  const GameOutput out = RunGame("--headless --autoplay --levels 12 --seed 7 --data-dir " + dir.string());
+  EXPECT_EQ(out.status, 0) << "the bot never stalls";
+  const auto lines = ResultLines(out.text);
+  ASSERT_EQ(lines.size(), 12u) << out.text;
+  std::vector<size_t> bosses;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(" kind=boss ") != std::string::npos) bosses.push_back(i);
+  // Normal levels 0-4, the first boss, levels 5-9, the second boss.
+  ASSERT_EQ(bosses, (std::vector<size_t>{5, 11})) << out.text;
+  for (size_t n = 0; n < bosses.size(); ++n) {
+    const std::smatch boss = BossLine(lines[bosses[n]]);
+    ASSERT_FALSE(boss.empty()) << lines[bosses[n]];
+    EXPECT_EQ(boss[2], "win");
+    EXPECT_EQ(boss[3], std::to_string(n)) << "the next boss of the rotation";
+    // A boss fight after level 4 (9) runs with level 5 (10) stored, and uses no level number.
+    EXPECT_EQ(boss[1], std::to_string(5 * n + 5));
+  }
+  EXPECT_EQ(lines[6].rfind("level=5 kind=run ", 0), 0u) << lines[6];
   fs::remove_all(dir);
 }
 

@@ -17,6 +17,19 @@ TEST(CommandLineTest, DefaultsWithNoArguments) {
   EXPECT_EQ(parsed.options.seed, 1u);
   EXPECT_EQ(parsed.options.width, 720);
   EXPECT_EQ(parsed.options.height, 1280);
+  EXPECT_FLOAT_EQ(parsed.options.tapRate, AppOptions::kDefaultTapRate);
+}
+
+TEST(CommandLineTest, TheBotsTapRate) {
+  struct Case {
+    std::vector<std::string> args;
+    float rate;
+  } cases[] = {{{"--tap-rate", "2.5"}, 2.5f}, {{"--tap-rate=0"}, 0.0f}, {{"--tap-rate", "30"}, 30.0f}};
+  for (const auto& c : cases) {
+    auto parsed = ParseCommandLine(c.args);
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    EXPECT_FLOAT_EQ(parsed.options.tapRate, c.rate) << c.args[0];
+  }
 }
 
 TEST(CommandLineTest, FlagsAndValuesInBothSpellings) {
@@ -71,6 +84,9 @@ TEST(CommandLineTest, BadInputIsAnErrorNamingTheOption) {
       {{"--size", "720"}, "--size: expected WxH"},
       {{"--size", "10x10"}, "--size: expected WxH"},
       {{"--size", "axb"}, "--size: expected WxH"},
+      {{"--tap-rate", "fast"}, "--tap-rate: expected a number from 0"},
+      {{"--tap-rate", "-1"}, "--tap-rate: expected a number from 0"},
+      {{"--tap-rate", "31"}, "--tap-rate: expected a number from 0"},
   };
   for (const auto& c : cases) {
     auto parsed = ParseCommandLine(c.args);
@@ -81,7 +97,7 @@ TEST(CommandLineTest, BadInputIsAnErrorNamingTheOption) {
 TEST(CommandLineTest, UsageListsEveryOption) {
   const std::string usage = UsageText();
   for (const char* name : {"--headless", "--frames", "--fps", "--seed", "--data-dir", "--dump-prefs", "--check-content",
-                           "--autoplay", "--screenshot"})
+                           "--autoplay", "--screenshot", "--tap-rate"})
     EXPECT_THAT(usage, HasSubstr(name));
 }
 

@@ -25,6 +25,8 @@ class LevelManagerTest : public SpineFixture {
           lm->buildOnInitialized = buildOnInitialized;
           lm->ShowOnConsole = true;
           lm->spawnAsChild = spawnAsChild;
+          // The templates here are bare markers with no track: which one is placed is the point.
+          lm->skipUnplayableLevels = false;
         }
       if (cpiEnvironment)
         for (engine::GameObject* go : scene.Objects())

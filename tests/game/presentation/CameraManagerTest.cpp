@@ -7,6 +7,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/player/BossFight.h"
 #include "game/presentation/CloseCamTransparency.h"
 #include "game/world/Sliceable.h"
 #include "tests/game/player/RunnerFixture.h"
@@ -127,11 +128,24 @@ TEST_F(CameraManagerTest, TheBossViewLeavesTheFollowPoint) {
   engine::GameObject* marker = rt.CreateObject("BossCamCoords", nullptr);
   marker->transform()->SetPosition(Vec3(5, 10, 50));
   marker->transform()->SetEulerAngles(Vec3(35, 180, 0));
-  cameras().BossCamTo(marker->transform());
+  BossFight* fight = rt.CreateObject("BossFight", nullptr)->AddComponent<BossFight>();
+  fight->bossFightCamCoords = marker->transform();
+  cameras().BossCam();
   EXPECT_EQ(cam()->parent(), nullptr);
   RunFor(0.55f);
   EXPECT_NEAR(glm::distance(cam()->position(), Vec3(5, 10, 50)), 0.0f, 1e-3f);
   EXPECT_GT(std::fabs(glm::dot(cam()->rotation(), marker->transform()->rotation())), 0.9999f);
+}
+
+TEST_F(CameraManagerTest, WithoutABossFightMarkerTheBossViewLeavesTheCameraAlone) {
+  Load();
+  engine::Transform* parent = cam()->parent();
+  const Vec3 before = cam()->position();
+  cameras().BossCam();
+  RunFor(0.55f);
+  EXPECT_EQ(cam()->parent(), parent);
+  EXPECT_NEAR(glm::distance(cam()->position(), before), 0.0f, 1e-3f);
+  EXPECT_EQ(log.CountContaining("no BossFight.bossFightCamCoords"), 1);
 }
 
 TEST_F(CameraManagerTest, ASecondManagerRemovesItself) {

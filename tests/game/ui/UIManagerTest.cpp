@@ -65,6 +65,19 @@ TEST_F(UIManagerTest, TransitionRunsOnRealTimeUnderASlowedClock) {
   EXPECT_TRUE(Visible(ui().upgradeCanvas)) << "the start screen follows the transition";
 }
 
+TEST_F(UIManagerTest, ALevelStartedWhileTheCoverLeavesKeepsTheStartScreenAway) {
+  Load();
+  RunFor(0.8f);  // the cover is on its way out
+  gm().GameStartBtn();
+  ASSERT_TRUE(gm().isGameStarted);
+  RunFor(1.3f);  // the transition ends, the counter has grown
+  EXPECT_FALSE(Visible(ui().startButton));
+  EXPECT_FALSE(Visible(ui().upgradeCanvas));
+  EXPECT_FALSE(Visible(ui().progressCanvas));
+  EXPECT_EQ(ui().coinText->transform()->parent()->localScale(), engine::Vec3(1.0f))
+      << "the coin counter still comes in";
+}
+
 TEST_F(UIManagerTest, CoverBlocksPressesAndTheCounterGrowsOnlyAfterTheTransition) {
   Load();
   Frame();
