@@ -16,6 +16,7 @@
 #include "engine/physics/Physics.h"
 #include "game/framework/GManager.h"
 #include "game/framework/GameData.h"
+#include "game/framework/SceneHash.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "game/world/EnemyController.h"
@@ -202,8 +203,8 @@ std::string RunBot::ResultLine(const char* result) const {
   const int coins = Norvel::GameData::instance ? Norvel::GameData::instance->Coins() : 0;
   const double seconds = engine::Time::timeAsDouble() - startTime_;
   char line[256];
-  std::snprintf(line, sizeof line, "level=%d kind=run result=%s chainsaws=%d coins=%d seconds=%.2f",
-                startLevel_, result, p ? p->chainsawsPicked : 0, coins, seconds);
+  std::snprintf(line, sizeof line, "level=%d kind=run result=%s chainsaws=%d coins=%d seconds=%.2f hash=%s",
+                startLevel_, result, p ? p->chainsawsPicked : 0, coins, seconds, Norvel::SceneHash::Current().c_str());
   return line;
 }
 
