@@ -21,6 +21,7 @@
 #include "game/framework/GManager.h"
 #include "game/framework/GlobalVariables.h"
 #include "game/player/PlayerController.h"
+#include "bench/Budget.h"
 
 namespace {
 
@@ -71,5 +72,6 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["restarts"] = restarts;
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+SAWDASH_BUDGET("BM_LevelFrame", "ms", 0.5);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "bench/Budget.h"
 
 namespace {
 
@@ -131,5 +132,6 @@ void BM_PhysicsStep(benchmark::State& state) {
       static_cast<double>(level.counter->calls) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(3)->Arg(2)->Arg(1)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_PhysicsStep/3", "ms", 1.0);  // a step with its queries, 1/20 of its 20 ms
 
 }  // namespace

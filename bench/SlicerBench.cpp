@@ -5,6 +5,7 @@
 
 #include "engine/slicer/MeshCutter.h"
 #include "tests/engine/slicer/MeshShapes.h"
+#include "bench/Budget.h"
 
 namespace {
 
@@ -38,5 +39,6 @@ void BM_Slice(benchmark::State& state) {
   state.counters["cut_ratio"] = static_cast<double>(cuts) / static_cast<double>(std::max<size_t>(i, 1));
 }
 BENCHMARK(BM_Slice)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_Slice/2000", "ms", 0.25);
 
 }  // namespace

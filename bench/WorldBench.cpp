@@ -22,6 +22,7 @@
 #include "game/framework/GlobalVariables.h"
 #include "game/player/PlayerController.h"
 #include "game/world/Sliceable.h"
+#include "bench/Budget.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void BM_ZombieCrowdFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ZombieCrowdFrame)->Arg(60)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_ZombieCrowdFrame/60", "ms", 0.25);
 
 void BM_ZombieCut(benchmark::State& state) {
   WorldScene scene;
@@ -93,5 +95,6 @@ void BM_ZombieCut(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZombieCut)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_ZombieCut", "ms", 0.5);
 
 }  // namespace

@@ -43,7 +43,7 @@ bool SeedStore(const InputRecording& recording, const std::filesystem::path& fil
     } else if (v.type == "string") {
       store.SetString(v.key, v.value);
     } else {
-      error = "store value '" + v.key + "': '" + v.value + "' is not a " + v.type;
+      error = "store value '" + v.key + "': '" + v.value + "' is not of type " + v.type;
       return false;
     }
   }
