@@ -33,6 +33,6 @@ const std::vector<Budget>& Budgets();
 
 #define SAWDASH_BUDGET_CAT2(a, b) a##b
 #define SAWDASH_BUDGET_CAT(a, b) SAWDASH_BUDGET_CAT2(a, b)
-#define SAWDASH_BUDGET(benchmark, figure, goal)                                                \
-  [[maybe_unused]] static const bool SAWDASH_BUDGET_CAT(sawdash_budget_, __LINE__) =           \
+#define SAWDASH_BUDGET(benchmark, figure, goal)                                      \
+  [[maybe_unused]] static const bool SAWDASH_BUDGET_CAT(sawdash_budget_, __LINE__) = \
       ::sawdash::bench::AddBudget({benchmark, figure, static_cast<double>(goal), __FILE__, __LINE__})

@@ -1,11 +1,11 @@
 // Dispatch cost of the behaviour lifecycle.
 #include <benchmark/benchmark.h>
 
+#include "bench/Budget.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
-#include "bench/Budget.h"
 
 namespace {
 

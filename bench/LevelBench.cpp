@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "bench/Budget.h"
 #include "engine/app/LaunchOptions.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
@@ -21,7 +22,6 @@
 #include "game/framework/GManager.h"
 #include "game/framework/GlobalVariables.h"
 #include "game/player/PlayerController.h"
-#include "bench/Budget.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ double UnitSeconds(const std::string& figure) {
 
 // Shows the runs as the chosen format does and keeps them for the budgets.
 class BudgetReporter : public benchmark::BenchmarkReporter {
-public:
+ public:
   /// The table goes to `out` (stderr when the runs are printed as JSON or CSV, not to spoil them).
   BudgetReporter(benchmark::BenchmarkReporter* display, std::FILE* out) : display_(display), out_(out) {}
 
@@ -47,7 +47,8 @@ public:
       if (r.error_occurred) continue;
       const bool aggregate = r.run_type == Run::RT_Aggregate;
       if (aggregate && r.aggregate_name != "median") continue;
-      const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+      const std::string name =
+          r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
       // With repetitions, the median stands for the benchmark.
       if (aggregate || !medians_.count(name)) runs_[name] = r;
       if (aggregate) medians_.insert(name);
@@ -78,14 +79,14 @@ public:
         } else if (auto c = run.counters.find(b.figure); c != run.counters.end()) {
           value = c->second.value;
         } else {
-          std::fprintf(out_, "%-40s %-18s %12s %12g  MISSED: no such counter (%s:%d)\n", name.c_str(), b.figure, "-",
-                      b.goal, b.file, b.line);
+          std::fprintf(out_, "%-40s %-18s %12s %12g  MISSED: no such counter (%s:%d)\n", name.c_str(),
+                       b.figure, "-", b.goal, b.file, b.line);
           continue;
         }
         const bool ok = value <= b.goal;
         met += ok ? 1 : 0;
         std::fprintf(out_, "%-40s %-18s %12.4g %12.4g  %s\n", name.c_str(), figure.c_str(), value, b.goal,
-                    ok ? "ok" : "MISSED");
+                     ok ? "ok" : "MISSED");
       }
       if (!ran) notRun += std::string(notRun.empty() ? "" : ", ") + b.benchmark;
     }
@@ -97,7 +98,7 @@ public:
     return goals - met;
   }
 
-private:
+ private:
   std::unique_ptr<benchmark::BenchmarkReporter> display_;
   std::map<std::string, Run> runs_;
   std::set<std::string> medians_;

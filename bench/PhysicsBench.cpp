@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bench/Budget.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -15,7 +16,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "bench/Budget.h"
 
 namespace {
 

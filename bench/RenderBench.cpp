@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "bench/Budget.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -29,7 +30,6 @@
 #include "engine/render/TextureLibrary.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/WorldText.h"
-#include "bench/Budget.h"
 
 namespace {
 using namespace engine;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bench/Budget.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -13,7 +14,6 @@
 #include "engine/services/Services.h"
 #include "game/economy/CoinsManager.h"
 #include "game/ui/UIManager.h"
-#include "bench/Budget.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <random>
 
+#include "bench/Budget.h"
 #include "engine/slicer/MeshCutter.h"
 #include "tests/engine/slicer/MeshShapes.h"
-#include "bench/Budget.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/Budget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/spline/SplinePath.h"
-#include "bench/Budget.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <new>
 #include <vector>
 
+#include "bench/Budget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
-#include "bench/Budget.h"
 
 namespace {
 std::atomic<bool> g_countAllocations{false};

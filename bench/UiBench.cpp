@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/Budget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "bench/Budget.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bench/Budget.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
@@ -22,7 +23,6 @@
 #include "game/framework/GlobalVariables.h"
 #include "game/player/PlayerController.h"
 #include "game/world/Sliceable.h"
-#include "bench/Budget.h"
 
 namespace {
 

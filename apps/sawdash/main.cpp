@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
   if (!options.replayPath.empty()) {
     std::string error;
     if (!OnlyReplayOptions(options)) {
-      std::fprintf(stderr, "sawdash: --replay: the run's options come from the recording; only --headless and --profile go with it\n");
+      std::fprintf(stderr,
+                   "sawdash: --replay: the run's options come from the recording; only --headless and "
+                   "--profile go with it\n");
       return 2;
     }
     if (!engine::InputRecording::Load(options.replayPath, recording, error) ||

@@ -19,12 +19,23 @@ std::string Quote(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out + "\"";
@@ -75,12 +86,18 @@ std::string F(float v) { return fmt::format("{}", v); }
 
 const char* EventName(const DeviceEvent& e) {
   switch (e.kind) {
-    case EventKind::Down: return e.mouse ? "mouse-down" : "down";
-    case EventKind::Move: return e.mouse ? "mouse-move" : "move";
-    case EventKind::Up: return e.mouse ? "mouse-up" : "up";
-    case EventKind::KeyDown: return "key";
-    case EventKind::KeyUp: return "keyup";
-    case EventKind::LiftAll: return "lift";
+    case EventKind::Down:
+      return e.mouse ? "mouse-down" : "down";
+    case EventKind::Move:
+      return e.mouse ? "mouse-move" : "move";
+    case EventKind::Up:
+      return e.mouse ? "mouse-up" : "up";
+    case EventKind::KeyDown:
+      return "key";
+    case EventKind::KeyUp:
+      return "keyup";
+    case EventKind::LiftAll:
+      return "lift";
   }
   return "?";
 }
@@ -91,10 +108,10 @@ struct EventSpelling {
   bool mouse;
 };
 constexpr EventSpelling kEvents[] = {
-    {"down", EventKind::Down, false},          {"move", EventKind::Move, false},
-    {"up", EventKind::Up, false},              {"mouse-down", EventKind::Down, true},
-    {"mouse-move", EventKind::Move, true},     {"mouse-up", EventKind::Up, true},
-    {"key", EventKind::KeyDown, false},        {"keyup", EventKind::KeyUp, false},
+    {"down", EventKind::Down, false},      {"move", EventKind::Move, false},
+    {"up", EventKind::Up, false},          {"mouse-down", EventKind::Down, true},
+    {"mouse-move", EventKind::Move, true}, {"mouse-up", EventKind::Up, true},
+    {"key", EventKind::KeyDown, false},    {"keyup", EventKind::KeyUp, false},
     {"lift", EventKind::LiftAll, false},
 };
 
@@ -110,8 +127,8 @@ std::string ReadFrameLine(const std::vector<std::string>& w, int64_t frame, Inpu
   }
   if (what == "screen") {
     InputRecording::FrameChange c{frame, ChangeKind::Screen};
-    if (n != 5 || !Number(w[2], c.width) || !Number(w[3], c.height) || !Number(w[4], c.dpiScale) || c.width < 1 ||
-        c.height < 1 || !(c.dpiScale > 0))
+    if (n != 5 || !Number(w[2], c.width) || !Number(w[3], c.height) || !Number(w[4], c.dpiScale) ||
+        c.width < 1 || c.height < 1 || !(c.dpiScale > 0))
       return "expected '<frame> screen <width> <height> <dpi scale>'";
     out.changes.push_back(c);
     return "";
@@ -130,7 +147,8 @@ std::string ReadFrameLine(const std::vector<std::string>& w, int64_t frame, Inpu
     e.kind = s.kind;
     e.mouse = s.mouse;
     if (s.kind == EventKind::KeyDown || s.kind == EventKind::KeyUp) {
-      if (n != 3 || (e.key = KeyFromName(w[2])) == Key::None) return "expected '<frame> " + what + " <key name>'";
+      if (n != 3 || (e.key = KeyFromName(w[2])) == Key::None)
+        return "expected '<frame> " + what + " <key name>'";
     } else if (s.kind == EventKind::LiftAll) {
       if (n != 2) return "expected '<frame> lift'";
     } else if (s.mouse) {
@@ -152,16 +170,21 @@ std::string InputRecording::HeaderText() const {
   std::string out = fmt::format("sawdash-recording {}\n", kVersion);
   for (const std::string& a : arguments) out += "arg " + Quote(a) + "\n";
   out += fmt::format("clock {}\n", clockMs);
-  for (const StoredValue& v : store) out += "store " + v.type + " " + Quote(v.key) + " " + Quote(v.value) + "\n";
+  for (const StoredValue& v : store)
+    out += "store " + v.type + " " + Quote(v.key) + " " + Quote(v.value) + "\n";
   return out;
 }
 
 std::string InputRecording::ChangeLine(const FrameChange& c) {
   switch (c.kind) {
-    case ChangeKind::FrameTime: return fmt::format("{} dt {}\n", c.frame, F(c.seconds));
-    case ChangeKind::Screen: return fmt::format("{} screen {} {} {}\n", c.frame, c.width, c.height, F(c.dpiScale));
-    case ChangeKind::Focus: return fmt::format("{} focus {}\n", c.frame, c.on ? 1 : 0);
-    case ChangeKind::Pause: return fmt::format("{} pause {}\n", c.frame, c.on ? 1 : 0);
+    case ChangeKind::FrameTime:
+      return fmt::format("{} dt {}\n", c.frame, F(c.seconds));
+    case ChangeKind::Screen:
+      return fmt::format("{} screen {} {} {}\n", c.frame, c.width, c.height, F(c.dpiScale));
+    case ChangeKind::Focus:
+      return fmt::format("{} focus {}\n", c.frame, c.on ? 1 : 0);
+    case ChangeKind::Pause:
+      return fmt::format("{} pause {}\n", c.frame, c.on ? 1 : 0);
   }
   return "";
 }
@@ -170,9 +193,12 @@ std::string InputRecording::InputLine(const Input& in) {
   const DeviceEvent& e = in.event;
   switch (e.kind) {
     case EventKind::KeyDown:
-    case EventKind::KeyUp: return fmt::format("{} {} {}\n", in.frame, EventName(e), KeyName(e.key));
-    case EventKind::LiftAll: return fmt::format("{} lift\n", in.frame);
-    default: break;
+    case EventKind::KeyUp:
+      return fmt::format("{} {} {}\n", in.frame, EventName(e), KeyName(e.key));
+    case EventKind::LiftAll:
+      return fmt::format("{} lift\n", in.frame);
+    default:
+      break;
   }
   if (e.mouse) return fmt::format("{} {} {} {}\n", in.frame, EventName(e), F(e.position.x), F(e.position.y));
   return fmt::format("{} {} {} {} {} {}\n", in.frame, EventName(e), e.device, e.id, F(e.position.x),
@@ -241,8 +267,10 @@ bool InputRecording::Parse(std::string_view text, std::string_view source, Input
       out.ended = true;
     } else {
       int64_t frame = 0;
-      if (!Number(head, frame) || frame < 1) return fail("expected a frame number (1 or more) or a header word");
-      if (frame < lastFrame) return fail(fmt::format("frame {} after frame {}: events must be in frame order", frame, lastFrame));
+      if (!Number(head, frame) || frame < 1)
+        return fail("expected a frame number (1 or more) or a header word");
+      if (frame < lastFrame)
+        return fail(fmt::format("frame {} after frame {}: events must be in frame order", frame, lastFrame));
       if (w.size() < 2) return fail("expected an event after the frame number");
       lastFrame = frame;
       if (std::string what = ReadFrameLine(w, frame, out); !what.empty()) return fail(what);

@@ -19,7 +19,7 @@ namespace engine {
 class Runtime;
 
 class Recorder {
-public:
+ public:
   explicit Recorder(Runtime& runtime);
   ~Recorder();
   Recorder(const Recorder&) = delete;
@@ -47,7 +47,7 @@ public:
   /// The state hash a recording ends with: every object's position and the store.
   static std::string EndHash(Runtime& runtime);
 
-private:
+ private:
   void Write(const std::string& line);
   void Change(InputRecording::FrameChange change);
 

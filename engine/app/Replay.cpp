@@ -80,7 +80,8 @@ bool PrepareReplay(const InputRecording& recording, const AppOptions& given, App
     return false;
   }
   using namespace std::chrono;
-  WallClock::Pin(WallClock::Clock::time_point(duration_cast<WallClock::Clock::duration>(milliseconds(recording.clockMs))));
+  WallClock::Pin(WallClock::Clock::time_point(
+      duration_cast<WallClock::Clock::duration>(milliseconds(recording.clockMs))));
   return true;
 }
 
@@ -110,10 +111,18 @@ int RunReplay(Runtime& rt, const InputRecording& rec, const AppOptions& options)
       const InputRecording::FrameChange& c = rec.changes[nextChange];
       using K = InputRecording::FrameChange::Kind;
       switch (c.kind) {
-        case K::FrameTime: dt = c.seconds; break;
-        case K::Screen: Screen::Set(c.width, c.height, c.dpiScale); break;
-        case K::Focus: rt.NotifyFocus(c.on); break;
-        case K::Pause: rt.NotifyPause(c.on); break;
+        case K::FrameTime:
+          dt = c.seconds;
+          break;
+        case K::Screen:
+          Screen::Set(c.width, c.height, c.dpiScale);
+          break;
+        case K::Focus:
+          rt.NotifyFocus(c.on);
+          break;
+        case K::Pause:
+          rt.NotifyPause(c.on);
+          break;
       }
     }
     rt.Frame(dt);

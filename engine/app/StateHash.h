@@ -19,7 +19,7 @@ class Runtime;
 class KeyValueStore;
 
 class StateHash {
-public:
+ public:
   StateHash& Add(int64_t v);
   StateHash& Add(int v) { return Add(static_cast<int64_t>(v)); }
   StateHash& Add(bool v) { return Add(static_cast<int64_t>(v)); }
@@ -39,7 +39,7 @@ public:
   /// 16 lower-case hex digits.
   std::string Hex() const;
 
-private:
+ private:
   StateHash& Bytes(const void* data, size_t size);
   uint64_t h_ = 14695981039346656037ull;
 };

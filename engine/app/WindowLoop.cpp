@@ -11,9 +11,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
-#include "engine/input/InputSystem.h"
 
 namespace engine {
 namespace {

@@ -55,7 +55,7 @@ std::string DescribeAssert(const AssertFailure& failure);
 /// While alive, failed checks are recorded and execution goes on (tests).
 /// Nestable; the innermost capture records.
 class AssertCapture {
-public:
+ public:
   AssertCapture();
   ~AssertCapture();
   AssertCapture(const AssertCapture&) = delete;
@@ -66,7 +66,7 @@ public:
   /// Failed checks whose message contains `fragment`.
   int Count(std::string_view fragment) const;
 
-private:
+ private:
   std::vector<std::string> messages_;
   AssertHandler previous_;
 };

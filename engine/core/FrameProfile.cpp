@@ -12,24 +12,37 @@ constexpr double kNsPerMs = 1e6;
 }
 
 int64_t ProfileClockNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
 const char* FrameProfile::Name(FrameStage stage) {
   switch (stage) {
-    case FrameStage::Input: return "input";
-    case FrameStage::Starts: return "start";
-    case FrameStage::Update: return "update";
-    case FrameStage::AfterUpdate: return "tweens";
-    case FrameStage::Routines: return "routines";
-    case FrameStage::LateUpdate: return "late-update";
-    case FrameStage::AfterLateUpdate: return "after-late-update";
-    case FrameStage::FixedUpdate: return "fixed-update";
-    case FrameStage::Physics: return "physics";
-    case FrameStage::Render: return "render";
-    case FrameStage::EndOfFrame: return "end-of-frame";
-    case FrameStage::Count: break;
+    case FrameStage::Input:
+      return "input";
+    case FrameStage::Starts:
+      return "start";
+    case FrameStage::Update:
+      return "update";
+    case FrameStage::AfterUpdate:
+      return "tweens";
+    case FrameStage::Routines:
+      return "routines";
+    case FrameStage::LateUpdate:
+      return "late-update";
+    case FrameStage::AfterLateUpdate:
+      return "after-late-update";
+    case FrameStage::FixedUpdate:
+      return "fixed-update";
+    case FrameStage::Physics:
+      return "physics";
+    case FrameStage::Render:
+      return "render";
+    case FrameStage::EndOfFrame:
+      return "end-of-frame";
+    case FrameStage::Count:
+      break;
   }
   return "?";
 }
@@ -59,7 +72,8 @@ void FrameProfile::EndFrame() {
 }
 
 double FrameProfile::MeanMs(FrameStage stage) const {
-  return frames_ ? static_cast<double>(total_[static_cast<size_t>(stage)]) / kNsPerMs / static_cast<double>(frames_)
+  return frames_ ? static_cast<double>(total_[static_cast<size_t>(stage)]) / kNsPerMs /
+                       static_cast<double>(frames_)
                  : 0.0;
 }
 double FrameProfile::MaxMs(FrameStage stage) const {
@@ -77,9 +91,11 @@ std::string FrameProfile::Report() const {
   for (size_t i = 0; i < kStages; ++i) {
     const auto stage = static_cast<FrameStage>(i);
     const double share = frame > 0 ? 100.0 * MeanMs(stage) / frame : 0.0;
-    out += fmt::format("  {:<18} {:>9.4f} {:>9.4f} {:>6.1f}%\n", Name(stage), MeanMs(stage), MaxMs(stage), share);
+    out += fmt::format("  {:<18} {:>9.4f} {:>9.4f} {:>6.1f}%\n", Name(stage), MeanMs(stage), MaxMs(stage),
+                       share);
   }
-  out += fmt::format("  {:<18} {:>9.4f} {:>9.4f} {:>6.1f}%\n", "frame", frame, FrameMaxMs(), frame > 0 ? 100.0 : 0.0);
+  out += fmt::format("  {:<18} {:>9.4f} {:>9.4f} {:>6.1f}%\n", "frame", frame, FrameMaxMs(),
+                     frame > 0 ? 100.0 : 0.0);
   return out;
 }
 

@@ -29,7 +29,7 @@ enum class FrameStage : uint8_t {
 };
 
 class FrameProfile {
-public:
+ public:
   static constexpr size_t kStages = static_cast<size_t>(FrameStage::Count);
 
   static const char* Name(FrameStage stage);
@@ -56,7 +56,7 @@ public:
   void Add(FrameStage stage, int64_t nanoseconds) { current_[static_cast<size_t>(stage)] += nanoseconds; }
   void EndFrame();
 
-private:
+ private:
   bool enabled_ = false;
   int64_t frames_ = 0;
   int64_t frameStart_ = 0;

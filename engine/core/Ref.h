@@ -46,11 +46,13 @@ public:
   /// Reaching through a Ref asserts that it is set: test it (or get()) first
   /// where the object may be gone.
   T* operator->() const {
-    SAWDASH_ASSERT(IsSet(), obj_ ? "a Ref to a destroyed object was dereferenced" : "an empty Ref was dereferenced");
+    SAWDASH_ASSERT(IsSet(),
+                   obj_ ? "a Ref to a destroyed object was dereferenced" : "an empty Ref was dereferenced");
     return get();
   }
   T& operator*() const {
-    SAWDASH_ASSERT(IsSet(), obj_ ? "a Ref to a destroyed object was dereferenced" : "an empty Ref was dereferenced");
+    SAWDASH_ASSERT(IsSet(),
+                   obj_ ? "a Ref to a destroyed object was dereferenced" : "an empty Ref was dereferenced");
     return *get();
   }
   operator T*() const { return get(); }

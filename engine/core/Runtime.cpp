@@ -142,7 +142,8 @@ void Runtime::Frame(float realSeconds) {
   Stage(FrameStage::Update, [this] { Dispatch("Update", Playing, [](Behaviour& b) { b.Update(); }); });
   Stage(FrameStage::AfterUpdate, [this] { RunHooks(FramePhase::AfterUpdate); });
   Stage(FrameStage::Routines, [this] { TickRoutines(false); });
-  Stage(FrameStage::LateUpdate, [this] { Dispatch("LateUpdate", Playing, [](Behaviour& b) { b.LateUpdate(); }); });
+  Stage(FrameStage::LateUpdate,
+        [this] { Dispatch("LateUpdate", Playing, [](Behaviour& b) { b.LateUpdate(); }); });
   Stage(FrameStage::AfterLateUpdate, [this] { RunHooks(FramePhase::AfterLateUpdate); });
   RunFixedSteps();
   Stage(FrameStage::Render, [this] { RunHooks(FramePhase::Render); });
@@ -213,8 +214,9 @@ void Runtime::EndFrame() {
 
 void Runtime::Shutdown() {
   if (shutDown_) return;
-  Dispatch("OnApplicationQuit", [](const Behaviour& b) { return b.awoken_ && b.IsAlive(); },
-           [](Behaviour& b) { b.OnApplicationQuit(); });
+  Dispatch(
+      "OnApplicationQuit", [](const Behaviour& b) { return b.awoken_ && b.IsAlive(); },
+      [](Behaviour& b) { b.OnApplicationQuit(); });
   shutDown_ = true;
   DestroyScene(*active_);
   DestroyScene(*persistent_);
@@ -228,12 +230,14 @@ void Runtime::Shutdown() {
 }
 
 void Runtime::NotifyFocus(bool focused) {
-  Dispatch("OnApplicationFocus", [](const Behaviour& b) { return b.enabledCalled_; },
-           [focused](Behaviour& b) { b.OnApplicationFocus(focused); });
+  Dispatch(
+      "OnApplicationFocus", [](const Behaviour& b) { return b.enabledCalled_; },
+      [focused](Behaviour& b) { b.OnApplicationFocus(focused); });
 }
 void Runtime::NotifyPause(bool paused) {
-  Dispatch("OnApplicationPause", [](const Behaviour& b) { return b.enabledCalled_; },
-           [paused](Behaviour& b) { b.OnApplicationPause(paused); });
+  Dispatch(
+      "OnApplicationPause", [](const Behaviour& b) { return b.enabledCalled_; },
+      [paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -564,7 +568,8 @@ void Runtime::ReleaseRoutine(RoutineEntry& e) {
   if (e.handle) {
     // A child handed over by the awaiting co_await but not adopted yet is owned here.
     auto& w = e.handle.promise().wait;
-    if (w.kind == detail::WaitKind::Child && w.childAddress) Routine::Handle::from_address(w.childAddress).destroy();
+    if (w.kind == detail::WaitKind::Child && w.childAddress)
+      Routine::Handle::from_address(w.childAddress).destroy();
     e.handle.destroy();
     e.handle = {};
   }

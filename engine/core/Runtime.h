@@ -183,7 +183,7 @@ public:
   /// True while the routine has not ended (waiting, or running now).
   bool IsRoutineRunning(RoutineHandle h) const;
 
-private:
+ private:
   // The object model reports its structural changes here.
   friend class GameObject;
   friend class Behaviour;

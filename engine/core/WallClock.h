@@ -9,7 +9,7 @@
 namespace engine {
 
 class WallClock {
-public:
+ public:
   using Clock = std::chrono::system_clock;
 
   /// The system clock, or while pinned: the pinned start plus the current

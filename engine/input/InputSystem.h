@@ -129,7 +129,7 @@ public:
   void SetReplaySource(std::function<void(std::vector<DeviceEvent>&)> source) { replay_ = std::move(source); }
   bool Replaying() const { return static_cast<bool>(replay_); }
 
-private:
+ private:
   using Raw = DeviceEvent;
   void Apply(const Raw& e, double now);
   Finger* Active(bool mouse, long long device, long long id) const;

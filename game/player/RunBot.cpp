@@ -204,7 +204,8 @@ std::string RunBot::ResultLine(const char* result) const {
   const double seconds = engine::Time::timeAsDouble() - startTime_;
   char line[256];
   std::snprintf(line, sizeof line, "level=%d kind=run result=%s chainsaws=%d coins=%d seconds=%.2f hash=%s",
-                startLevel_, result, p ? p->chainsawsPicked : 0, coins, seconds, Norvel::SceneHash::Current().c_str());
+                startLevel_, result, p ? p->chainsawsPicked : 0, coins, seconds,
+                Norvel::SceneHash::Current().c_str());
   return line;
 }
 

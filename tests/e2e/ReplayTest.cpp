@@ -51,10 +51,11 @@ std::string HashOf(const std::string& line) {
 }
 
 class Replay : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("sawdash-replay-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("sawdash-replay-e2e-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

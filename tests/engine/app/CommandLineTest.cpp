@@ -51,8 +51,10 @@ TEST(CommandLineTest, RecordReplayAndProfileKeepTheCommandLineAsGiven) {
   EXPECT_EQ(parsed.options.replayPath, std::filesystem::path("s.txt"));
   EXPECT_TRUE(parsed.options.profile);
   EXPECT_EQ(parsed.options.arguments, args);
-  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--record="}).error, HasSubstr("--record: expected a file name"));
-  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--replay"}).error, HasSubstr("--replay: expected FILE"));
+  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--record="}).error,
+              HasSubstr("--record: expected a file name"));
+  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--replay"}).error,
+              HasSubstr("--replay: expected FILE"));
 }
 
 TEST(CommandLineTest, AdOutcomesForScriptedRuns) {
@@ -92,8 +94,9 @@ TEST(CommandLineTest, BadInputIsAnErrorNamingTheOption) {
 
 TEST(CommandLineTest, UsageListsEveryOption) {
   const std::string usage = UsageText();
-  for (const char* name : {"--headless", "--frames", "--fps", "--seed", "--data-dir", "--dump-prefs", "--check-content",
-                           "--autoplay", "--screenshot", "--record", "--replay", "--profile"})
+  for (const char* name :
+       {"--headless", "--frames", "--fps", "--seed", "--data-dir", "--dump-prefs", "--check-content",
+        "--autoplay", "--screenshot", "--record", "--replay", "--profile"})
     EXPECT_THAT(usage, HasSubstr(name));
 }
 

@@ -33,8 +33,10 @@ InputRecording Sample() {
   r.store = {{"int", "COINS", "11"},
              {"float", "VOLUME", "0.1"},
              {"string", "is-Managers (GameData)-first-start", "line\nbreak \"quoted\" # not a comment"}};
-  r.changes = {{1, Change::Kind::FrameTime, 1.0f / 60.0f}, {1, Change::Kind::Screen, 0, 1080, 1920, 2.625f},
-               {9, Change::Kind::Focus, 0, 0, 0, 1, false},   {12, Change::Kind::Pause, 0, 0, 0, 1, true},
+  r.changes = {{1, Change::Kind::FrameTime, 1.0f / 60.0f},
+               {1, Change::Kind::Screen, 0, 1080, 1920, 2.625f},
+               {9, Change::Kind::Focus, 0, 0, 0, 1, false},
+               {12, Change::Kind::Pause, 0, 0, 0, 1, true},
                {30, Change::Kind::FrameTime, 0.0123456789f}};
   auto touch = [](K kind, float x, float y) {
     DeviceEvent e{kind};
@@ -126,9 +128,9 @@ TEST(InputRecordingTest, ABadLineFailsTheReadNamingItsLine) {
 }
 
 TEST(InputRecordingTest, ARecordingKeepsHowTheRunPlaysNotWhereItsFilesGo) {
-  const std::vector<std::string> given = {"--headless", "--record",  "r.txt",    "--autoplay",  "--data-dir=/d",
-                                          "--levels",   "3",         "--profile", "--data-dir", "/e",
-                                          "--seed=7",   "--replay=x", "--screenshot", "s.png"};
+  const std::vector<std::string> given = {
+      "--headless", "--record",   "r.txt", "--autoplay", "--data-dir=/d", "--levels",     "3",
+      "--profile",  "--data-dir", "/e",    "--seed=7",   "--replay=x",    "--screenshot", "s.png"};
   EXPECT_EQ(Recorder::KeptArguments(given),
             (std::vector<std::string>{"--headless", "--autoplay", "--levels", "3", "--seed=7"}));
 }

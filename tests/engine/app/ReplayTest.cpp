@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fmt/format.h>
+#include <filesystem>
 
 #include "engine/app/Recorder.h"
 #include "engine/core/Behaviour.h"
@@ -25,7 +25,7 @@ namespace {
 // Logs what each frame brings: its time, fingers and window notices.
 class FrameLog : public Behaviour {
   SAWDASH_COMPONENT(FrameLog)
-public:
+ public:
   std::vector<std::string> lines;
   void OnEnable() override { InputSystem::Current().onFingerDown.Add(this, &FrameLog::Down); }
   void Update() override {
@@ -50,7 +50,7 @@ end 4 HASH
 )";
 
 class ReplayTest : public ::testing::Test {
-protected:
+ protected:
   ~ReplayTest() override {
     Screen::Set(720, 1280);
     WallClock::Unpin();
@@ -76,9 +76,9 @@ TEST_F(ReplayTest, EachFrameGetsWhatWasRecordedForIt) {
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 1) << "the hash in the text is not this runtime's";
   EXPECT_THAT(out, testing::HasSubstr("r.txt recorded 4 frames, hash=HASH: the run went otherwise"));
-  EXPECT_EQ(log->lines, (std::vector<std::string>{"1 dt=0.020 screen=800x600", "focus false", "2 down (100,50)",
-                                                  "2 dt=0.020 screen=800x600", "3 dt=0.050 screen=800x600",
-                                                  "4 dt=0.050 screen=800x600"}));
+  EXPECT_EQ(log->lines, (std::vector<std::string>{"1 dt=0.020 screen=800x600", "focus false",
+                                                  "2 down (100,50)", "2 dt=0.020 screen=800x600",
+                                                  "3 dt=0.050 screen=800x600", "4 dt=0.050 screen=800x600"}));
   EXPECT_FALSE(rt.System<InputSystem>().Replaying()) << "the devices are heard again afterwards";
 }
 
@@ -97,7 +97,8 @@ TEST_F(ReplayTest, AReplayThatEndsAsRecordedSucceeds) {
   options.replayPath = "r.txt";
   testing::internal::CaptureStdout();
   EXPECT_EQ(RunReplay(rt, r, options), 0);
-  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("replay: 4 frames, hash=" + hash + ", as recorded"));
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("replay: 4 frames, hash=" + hash + ", as recorded"));
 }
 
 TEST_F(ReplayTest, TheReplayStartsFromTheRecordedStoreInAScratchFolder) {

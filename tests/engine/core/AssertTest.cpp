@@ -20,7 +20,7 @@ namespace {
 // Runs a frame from inside a frame, as a behaviour that drives the loop itself would.
 class Reenters : public Behaviour {
   SAWDASH_COMPONENT(Reenters)
-public:
+ public:
   int updates = 0;
   void Update() override {
     if (++updates == 1) Runtime::Current().Frame(0.02f);
@@ -29,7 +29,7 @@ public:
 
 class Awakes : public Behaviour {
   SAWDASH_COMPONENT(Awakes)
-public:
+ public:
   bool awoken = false;
   void Awake() override { awoken = true; }
 };
@@ -47,8 +47,9 @@ TEST(AssertTest, TheHandlerSeesTheCheckAndItsPlaceAndTheCodeGoesOn) {
   EXPECT_STREQ(seen[0].message, "counted once");
   EXPECT_STREQ(seen[0].condition, "++evaluated == 2");
   EXPECT_NE(std::string(seen[0].file).find("AssertTest.cpp"), std::string::npos);
-  EXPECT_NE(DescribeAssert(seen[0]).find("AssertTest.cpp:" + std::to_string(seen[0].line) + ": ++evaluated == 2"),
-            std::string::npos);
+  EXPECT_NE(
+      DescribeAssert(seen[0]).find("AssertTest.cpp:" + std::to_string(seen[0].line) + ": ++evaluated == 2"),
+      std::string::npos);
 }
 
 TEST(AssertTest, CapturesNestAndRestoreTheHandlerBefore) {
@@ -66,7 +67,8 @@ TEST(AssertTest, CapturesNestAndRestoreTheHandlerBefore) {
 TEST(AssertTest, TheDefaultHandlerLogsAndAborts) {
   SKIP_WITHOUT_ASSERTS();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(SAWDASH_ASSERT(1 + 1 == 3, "arithmetic"), "Assertion failed: .*AssertTest.cpp:[0-9]+: 1 \\+ 1 == 3: arithmetic");
+  EXPECT_DEATH(SAWDASH_ASSERT(1 + 1 == 3, "arithmetic"),
+               "Assertion failed: .*AssertTest.cpp:[0-9]+: 1 \\+ 1 == 3: arithmetic");
 }
 
 TEST(AssertTest, DereferencingADeadOrEmptyRefAsserts) {

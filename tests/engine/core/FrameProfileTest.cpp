@@ -14,7 +14,7 @@ namespace {
 // Spends a known time in LateUpdate only.
 class SlowLate : public Behaviour {
   SAWDASH_COMPONENT(SlowLate)
-public:
+ public:
   void LateUpdate() override { std::this_thread::sleep_for(std::chrono::milliseconds(3)); }
 };
 
@@ -36,8 +36,8 @@ TEST(FrameProfileTest, EachPhaseIsChargedWithItsOwnTime) {
   EXPECT_GE(p.FrameMeanMs(), p.MeanMs(FrameStage::LateUpdate) + p.MeanMs(FrameStage::Physics));
   const std::string report = p.Report();
   EXPECT_NE(report.find("frame profile: 3 frames"), std::string::npos) << report;
-  for (const char* phase : {"input", "update", "tweens", "routines", "late-update", "physics", "render",
-                            "end-of-frame", "frame"})
+  for (const char* phase :
+       {"input", "update", "tweens", "routines", "late-update", "physics", "render", "end-of-frame", "frame"})
     EXPECT_NE(report.find(std::string("\n  ") + phase + " "), std::string::npos) << phase << "\n" << report;
 
   rt.profile().Reset();
