@@ -69,7 +69,8 @@ TEST_F(HeadlessRunTest, ProfilePrintsEveryPhaseOfTheFramesRun) {
 }
 
 TEST_F(HeadlessRunTest, ARecordingThatCannotBeWrittenStopsTheRun) {
-  auto r = RunGame("--headless --frames 5 --record " + (dir_ / "no" / "such" / "r.txt").string() + " " + DataDir());
+  auto r = RunGame("--headless --frames 5 --record " + (dir_ / "no" / "such" / "r.txt").string() + " " +
+                   DataDir());
   EXPECT_EQ(r.status, 1);
   EXPECT_THAT(r.output, ::testing::HasSubstr("r.txt: the recording cannot be written"));
 }
