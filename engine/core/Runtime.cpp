@@ -412,8 +412,9 @@ void Runtime::FlushDestroyQueue() {
 
 void Runtime::Unregister(Behaviour* b) {
   b->destroyed_ = true;
-  SAWDASH_ASSERT(b->slot_ < 0 || (static_cast<size_t>(b->slot_) < behaviours_.size() && behaviours_[b->slot_] == b),
-                 "a behaviour's slot in the behaviour list does not hold it");
+  SAWDASH_ASSERT(
+      b->slot_ < 0 || (static_cast<size_t>(b->slot_) < behaviours_.size() && behaviours_[b->slot_] == b),
+      "a behaviour's slot in the behaviour list does not hold it");
   if (b->slot_ >= 0 && static_cast<size_t>(b->slot_) < behaviours_.size() && behaviours_[b->slot_] == b) {
     behaviours_[b->slot_] = nullptr;
     behavioursDirty_ = true;
