@@ -133,7 +133,8 @@ void Runtime::Frame(float realSeconds) {
   SAWDASH_ASSERT(!inFrame_, "Runtime::Frame called from inside a frame");
   if (inFrame_) return;
   inFrame_ = true;
-  if (profile_.Enabled()) profile_.BeginFrame();
+  const bool profiled = profile_.Enabled();  // a frame is measured whole or not at all
+  if (profiled) profile_.BeginFrame();
   ++time_.frameCount;
 
   Stage(FrameStage::Input, [this] { RunHooks(FramePhase::Input); });
@@ -148,7 +149,7 @@ void Runtime::Frame(float realSeconds) {
   RunFixedSteps();
   Stage(FrameStage::Render, [this] { RunHooks(FramePhase::Render); });
   Stage(FrameStage::EndOfFrame, [this] { EndFrame(); });
-  if (profile_.Enabled()) profile_.EndFrame();
+  if (profiled) profile_.EndFrame();
 }
 
 void Runtime::AdvanceClock(float realSeconds) {
