@@ -19,10 +19,11 @@ int RunHeadless(Runtime& rt, const AppOptions& options) {
     rt.Frame(dt);
     ++ran;
   }
-  if (options.autoplay && options.frames == 0 && !rt.QuitRequested())
-    Log::Warningf("Headless run stopped at its limit of {} frames; the bot did not finish", frames);
+  // A bot that never asked to quit did not play the levels it was given.
+  const bool unfinished = options.autoplay && options.frames == 0 && !rt.QuitRequested();
+  if (unfinished) Log::Warningf("Headless run stopped at its limit of {} frames; the bot did not finish", frames);
   Log::Infof("Headless run ended after {} frames ({:.1f} s of game time)", ran, rt.time().unscaledTime);
-  return 0;
+  return unfinished ? 1 : 0;
 }
 
 }  // namespace engine

@@ -9,7 +9,8 @@ class Runtime;
 
 /// Runs frames until the game quits or `options.frames` frames have run
 /// (when 0: AppOptions::kDefaultHeadlessFrames, or an hour of game time with
-/// --autoplay, where the bot quits). Returns the exit status.
+/// --autoplay, where the bot quits). Returns the exit status: 1 when a bot
+/// run reached that limit without the bot quitting, else 0.
 int RunHeadless(Runtime& rt, const AppOptions& options);
 
 }  // namespace engine
