@@ -7,7 +7,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test play bench clean format kill-test
+.PHONY: deps configure build test test-asserts play bench clean format check-format kill-test
 
 deps:
 	@bash scripts/deps.sh
@@ -31,7 +31,15 @@ bench: build
 	@$(BUILD_DIR)/bin/sawdash-bench
 
 format:
-	@find engine game apps tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	@find engine game apps tests bench fuzz -name '*.h' -o -name '*.cpp' -o -name '*.cc' | xargs clang-format -i
+
+# Lists the files that differ from .clang-format; changes nothing.
+check-format: deps
+	@bash scripts/check-format.sh
+
+# Every test again with the asserts on, in build-asserts/ (what CI runs).
+test-asserts:
+	@bash scripts/ci-asserts.sh
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -1,6 +1,7 @@
 // Dispatch cost of the behaviour lifecycle.
 #include <benchmark/benchmark.h>
 
+#include "bench/Budget.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -26,5 +27,6 @@ void BM_BehaviourUpdate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_BehaviourUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_BehaviourUpdate/10000", "us", 100);  // 10 ns an Update
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "bench/Budget.h"
 #include "engine/app/LaunchOptions.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
@@ -71,5 +72,6 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["restarts"] = restarts;
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+SAWDASH_BUDGET("BM_LevelFrame", "ms", 0.5);
 
 }  // namespace

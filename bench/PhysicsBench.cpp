@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bench/Budget.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -131,5 +132,6 @@ void BM_PhysicsStep(benchmark::State& state) {
       static_cast<double>(level.counter->calls) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(3)->Arg(2)->Arg(1)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_PhysicsStep/3", "ms", 1.0);  // a step with its queries, 1/20 of its 20 ms
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "bench/Budget.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -137,6 +138,8 @@ void BM_RenderLevelView(benchmark::State& state) {
   ctx.reset();
 }
 BENCHMARK(BM_RenderLevelView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+SAWDASH_BUDGET("BM_RenderLevelView", "ms", 8.3);
+SAWDASH_BUDGET("BM_RenderLevelView", "draw_calls", 150);
 
 // The floor of the software renderer: the sky alone at the same size.
 void BM_RenderEmptyView(benchmark::State& state) {
@@ -160,6 +163,7 @@ void BM_RenderEmptyView(benchmark::State& state) {
   ctx.reset();
 }
 BENCHMARK(BM_RenderEmptyView)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+SAWDASH_BUDGET("BM_RenderEmptyView", "ms", 2.0);  // clear and present: a floor under every frame
 
 void BM_ColdStartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
@@ -178,5 +182,6 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+SAWDASH_BUDGET("BM_ColdStartToFirstFrame", "ms", 500);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bench/Budget.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -40,6 +41,7 @@ void BM_GameplaySceneReload(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(s.rt.activeScene().ObjectCount());
 }
 BENCHMARK(BM_GameplaySceneReload)->Unit(benchmark::kMillisecond);
+SAWDASH_BUDGET("BM_GameplaySceneReload", "ms", 16.7);  // next and restart within one frame
 
 void BM_FrameWithTwoHundredCoinsFlying(benchmark::State& state) {
   ShellScene s;
@@ -50,11 +52,13 @@ void BM_FrameWithTwoHundredCoinsFlying(benchmark::State& state) {
   for (auto _ : state) s.rt.Frame(kFrame);
 }
 BENCHMARK(BM_FrameWithTwoHundredCoinsFlying)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_FrameWithTwoHundredCoinsFlying", "ms", 0.25);  // a full payout
 
 void BM_FrameWithoutCoins(benchmark::State& state) {
   ShellScene s;
   for (auto _ : state) s.rt.Frame(kFrame);
 }
 BENCHMARK(BM_FrameWithoutCoins)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_FrameWithoutCoins", "ms", 0.1);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "bench/Budget.h"
 #include "engine/slicer/MeshCutter.h"
 #include "tests/engine/slicer/MeshShapes.h"
 
@@ -38,5 +39,6 @@ void BM_Slice(benchmark::State& state) {
   state.counters["cut_ratio"] = static_cast<double>(cuts) / static_cast<double>(std::max<size_t>(i, 1));
 }
 BENCHMARK(BM_Slice)->Arg(500)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_Slice/2000", "ms", 0.25);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/Budget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -46,5 +47,6 @@ void BM_SplineNearest(benchmark::State& state) {
   state.counters["samples"] = static_cast<double>(track->SampleCount());
 }
 BENCHMARK(BM_SplineNearest)->Unit(benchmark::kNanosecond);
+SAWDASH_BUDGET("BM_SplineNearest", "ns", 1000);  // the bot and the runner ask several a frame
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/Budget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/TweenSystem.h"
@@ -71,6 +72,7 @@ void BM_TweenUpdate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_TweenUpdate)->Arg(1000)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_TweenUpdate/1000", "us", 100);
 
 // One game frame in which `n` tweens start and complete: zero-length scale
 // pops with a completion callback, as the interface does in bursts.
@@ -96,6 +98,7 @@ void BM_TweenStartComplete(benchmark::State& state) {
   benchmark::DoNotOptimize(completed);
 }
 BENCHMARK(BM_TweenStartComplete)->Arg(500)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_TweenStartComplete/500", "allocs_per_frame", 0);
 
 // "Stop the running tweens of a target, then tween it again" with `n` tweens
 // alive: Kill(target) scans the live tweens, so it costs O(n).
@@ -115,5 +118,6 @@ void BM_TweenKillByTarget(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TweenKillByTarget)->Arg(500)->Unit(benchmark::kNanosecond);
+SAWDASH_BUDGET("BM_TweenKillByTarget/500", "ns", 1000);  // killing one target among 500
 
 }  // namespace

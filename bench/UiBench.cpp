@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/Budget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
@@ -63,6 +64,7 @@ void BM_UiBuildMesh(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(verts);
 }
 BENCHMARK(BM_UiBuildMesh)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_UiBuildMesh", "us", 100);
 
 void BM_UiRaycast(benchmark::State& state) {
   BusyScreen s;
@@ -70,12 +72,14 @@ void BM_UiRaycast(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(EventSystem::Current().RaycastAll(point));
 }
 BENCHMARK(BM_UiRaycast)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_UiRaycast", "us", 50);
 
 void BM_UiFrame(benchmark::State& state) {
   BusyScreen s;
   for (auto _ : state) s.rt.Frame(1 / 60.f);
 }
 BENCHMARK(BM_UiFrame)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_UiFrame", "us", 100);
 
 void BM_CountUpLabel(benchmark::State& state) {
   Runtime rt;
@@ -89,11 +93,13 @@ void BM_CountUpLabel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CountUpLabel)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_CountUpLabel", "us", 2);
 
 void BM_RichTextParse(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(RichText::Parse("<size=5>Lv</size>7 CASH:\n10<sprite=0>", 40));
 }
 BENCHMARK(BM_RichTextParse);
+SAWDASH_BUDGET("BM_RichTextParse", "ns", 1000);
 
 }  // namespace

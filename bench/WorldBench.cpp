@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "bench/Budget.h"
 #include "engine/content/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Instantiate.h"
@@ -70,6 +71,7 @@ void BM_ZombieCrowdFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ZombieCrowdFrame)->Arg(60)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_ZombieCrowdFrame/60", "ms", 0.25);
 
 void BM_ZombieCut(benchmark::State& state) {
   WorldScene scene;
@@ -93,5 +95,6 @@ void BM_ZombieCut(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZombieCut)->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_ZombieCut", "ms", 0.5);
 
 }  // namespace

@@ -1,6 +1,9 @@
 # Helpers that let a module or a test folder join the build with one line.
 
 set(SAWDASH_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(SAWDASH_WERROR)
+  list(APPEND SAWDASH_WARNINGS -Werror)
+endif()
 
 # sawdash_module(NAME [DEPS targets...])
 # Builds every .cpp in the calling folder into the static library engine_NAME

@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev libspdlog-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libopenal-dev
   libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev fonts-dejavu-core
+  clang-format
 )
 
 missing=()

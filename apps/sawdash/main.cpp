@@ -8,6 +8,9 @@
 #include "engine/app/Bootstrap.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessLoop.h"
+#include "engine/app/InputRecording.h"
+#include "engine/app/Recorder.h"
+#include "engine/app/Replay.h"
 #include "engine/app/WindowLoop.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/KeyValueStore.h"
@@ -43,13 +46,32 @@ void InstallKillHook(engine::KeyValueStore& store) {
 
 }  // namespace
 
+namespace {
+
+// A replay's options are the recording's: only --headless (a replay always
+// is) and --profile may go with --replay.
+bool OnlyReplayOptions(const engine::AppOptions& o) {
+  for (size_t i = 0; i < o.arguments.size(); ++i) {
+    const std::string& a = o.arguments[i];
+    if (a == "--headless" || a == "--profile" || a.rfind("--replay=", 0) == 0) continue;
+    if (a == "--replay") {
+      ++i;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   auto parsed = engine::ParseCommandLine(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "sawdash: %s\n%s", parsed.error.c_str(), engine::UsageText().c_str());
     return 2;
   }
-  const engine::AppOptions& options = parsed.options;
+  engine::AppOptions options = parsed.options;
   if (options.help) {
     std::printf("%s", engine::UsageText().c_str());
     return 0;
@@ -57,27 +79,53 @@ int main(int argc, char** argv) {
   if (options.checkContent) return engine::CheckContent(options);
   if (options.dumpPrefs) return engine::DumpPrefs(options);
 
+  engine::InputRecording recording;
+  if (!options.replayPath.empty()) {
+    std::string error;
+    if (!OnlyReplayOptions(options)) {
+      std::fprintf(stderr,
+                   "sawdash: --replay: the run's options come from the recording; only --headless and "
+                   "--profile go with it\n");
+      return 2;
+    }
+    if (!engine::InputRecording::Load(options.replayPath, recording, error) ||
+        !engine::PrepareReplay(recording, parsed.options, options, error)) {
+      std::fprintf(stderr, "sawdash: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
   if (options.headless) {
     // No sound is needed headless: the null devices keep the audio libraries
     // from probing sound cards (and printing about it).
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
+  int status = 0;
   try {
     engine::Runtime rt;
     InstallKillHook(rt.System<engine::KeyValueStore>());
-    if (!engine::StartUp(rt, options)) return 1;
-    int status = 0;
-    if (!options.headless)
+    if (!engine::StartUp(rt, options)) {
+      engine::RemoveReplayFolder(options);
+      return 1;
+    }
+    rt.profile().SetEnabled(options.profile);
+    if (!options.replayPath.empty())
+      status = engine::RunReplay(rt, recording, options);
+    else if (!options.headless)
       status = engine::RunWindowed(rt, options);
     else if (!options.screenshotPath.empty())
       status = engine::RunScreenshot(rt, options);  // offscreen GL, no window shown
     else
       status = engine::RunHeadless(rt, options);
+    if (engine::Recorder* recorder = rt.FindSystem<engine::Recorder>(); recorder && !recorder->Finish())
+      status = status ? status : 1;
+    if (options.profile) std::printf("%s", rt.profile().Report().c_str());
     rt.Shutdown();
-    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sawdash: fatal: %s\n", e.what());
-    return 1;
+    status = 1;
   }
+  engine::RemoveReplayFolder(options);
+  return status;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/app/LaunchOptions.h"
+#include "engine/app/Recorder.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -27,6 +28,8 @@ bool StartUp(Runtime& rt, const AppOptions& options) {
   rt.random().Seed(options.seed);
   rt.System<LaunchOptions>().options = options;
   rt.System<KeyValueStore>().Open(StoreFile(dataDir));
+  // Before the first scene: a recording starts from the store as the run finds it.
+  if (!options.recordPath.empty() && !rt.System<Recorder>().Start(options.recordPath, options)) return false;
   Services::Get().SetDataFolder(dataDir);
   // Desktop ads are an overlay; with nobody to close them, a headless run
   // skips rewarded videos unless told otherwise.

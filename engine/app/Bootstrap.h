@@ -10,7 +10,8 @@ class Runtime;
 
 /// Prepares `rt` for `options` and loads scene 0. Problems (an unreadable
 /// store, bad content) are logged with their file and field; the game still
-/// starts with safe fallbacks. Returns false only when no scene could load.
+/// starts with safe fallbacks. Returns false only when no scene could load,
+/// or when --record names a file that cannot be written.
 bool StartUp(Runtime& rt, const AppOptions& options);
 /// The store file inside a data folder.
 std::filesystem::path StoreFile(const std::filesystem::path& dataDir);

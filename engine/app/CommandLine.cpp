@@ -37,6 +37,7 @@ const std::vector<FlagOption>& Flags() {
       {"--dump-prefs", "print the stored values and exit", &AppOptions::dumpPrefs},
       {"--gles", "use OpenGL ES 3.0 instead of OpenGL 3.3 core", &AppOptions::gles},
       {"--help", "show this text", &AppOptions::help},
+      {"--profile", "print the time each phase of the frame takes, at the end", &AppOptions::profile},
   };
   return flags;
 }
@@ -104,6 +105,18 @@ const std::vector<ValueOption>& Values() {
          o.screenshotPath = std::filesystem::path(v);
          return std::string();
        }},
+      {"--record", "FILE", "write every input event of the run to FILE (for --replay)",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--record: expected a file name");
+         o.recordPath = std::filesystem::path(v);
+         return std::string();
+       }},
+      {"--replay", "FILE", "play a recorded run back headless; fails if it ends otherwise",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--replay: expected a file name");
+         o.replayPath = std::filesystem::path(v);
+         return std::string();
+       }},
   };
   return values;
 }
@@ -112,6 +125,7 @@ const std::vector<ValueOption>& Values() {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine out;
+  out.options.arguments = args;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     std::string_view inlineValue;

@@ -29,6 +29,10 @@ struct AppOptions {
   std::filesystem::path contentDir;  ///< empty: the project's content/
   ui::AdOverlayOptions ads;          ///< --ads=ready|none, --ads-reward=earned|skipped
   bool adsRewardGiven = false;       ///< headless runs without it skip rewarded videos
+  bool profile = false;              ///< print the per-phase frame profile at the end
+  std::filesystem::path recordPath;  ///< write the run's input there (--record)
+  std::filesystem::path replayPath;  ///< play that recording back headless (--replay)
+  std::vector<std::string> arguments;  ///< the command line as given (recordings keep it)
 
   static constexpr int kDefaultHeadlessFrames = 300;
   /// Fast enough to beat a boss in its 6-s window.

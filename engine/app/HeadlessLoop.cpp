@@ -1,5 +1,6 @@
 #include "engine/app/HeadlessLoop.h"
 
+#include "engine/app/Recorder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -12,7 +13,9 @@ int RunHeadless(Runtime& rt, const AppOptions& options) {
   const int frames = options.frames > 0 ? options.frames : fallback;
   const float dt = 1.0f / options.fps;
   int ran = 0;
+  Recorder* recorder = rt.FindSystem<Recorder>();
   while (ran < frames && !rt.QuitRequested()) {
+    if (recorder) recorder->BeforeFrame(dt);
     rt.Frame(dt);
     ++ran;
   }

@@ -5,14 +5,15 @@
 #include <chrono>
 
 #include "engine/app/HeadlessLoop.h"
+#include "engine/app/Recorder.h"
 #include "engine/app/Window.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
-#include "engine/input/InputSystem.h"
 
 namespace engine {
 namespace {
@@ -34,6 +35,7 @@ void SetPaused(Runtime& rt, bool paused) {
   Lifecycle& l = LifecycleOf(rt);
   if (l.paused == paused) return;
   l.paused = paused;
+  if (Recorder* r = rt.FindSystem<Recorder>()) r->Pause(paused);
   rt.NotifyPause(paused);
 }
 
@@ -88,9 +90,11 @@ bool DispatchLifecycleEvent(Runtime& rt, const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (Recorder* r = rt.FindSystem<Recorder>()) r->Focus(true);
           rt.NotifyFocus(true);
           return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (Recorder* r = rt.FindSystem<Recorder>()) r->Focus(false);
           rt.NotifyFocus(false);
           return true;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -140,6 +144,7 @@ int RunWindowed(Runtime& rt, const AppOptions& options) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     if (ran == 0) dt = 1.0f / 60.0f;  // the first frame has no previous one
+    if (Recorder* r = rt.FindSystem<Recorder>()) r->BeforeFrame(dt);
     rt.Frame(dt);
     ++ran;
     // An explicit frame rate paces the loop; otherwise vsync does.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -42,8 +43,18 @@ public:
   Ref(const Ref<U>& o) : RefBase(o.get()) {}
 
   T* get() const { return IsSet() ? static_cast<T*>(obj_) : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  /// Reaching through a Ref asserts that it is set: test it (or get()) first
+  /// where the object may be gone.
+  T* operator->() const {
+    SAWDASH_ASSERT(IsSet(),
+                   obj_ ? "a Ref to a destroyed object was dereferenced" : "an empty Ref was dereferenced");
+    return get();
+  }
+  T& operator*() const {
+    SAWDASH_ASSERT(IsSet(),
+                   obj_ ? "a Ref to a destroyed object was dereferenced" : "an empty Ref was dereferenced");
+    return *get();
+  }
   operator T*() const { return get(); }
 
   Ref& operator=(T* p) {

@@ -15,7 +15,8 @@
 // and seconds are checked in the routine phase of each frame, after every
 // Update and the tweens; EndOfFrame resumes at the end of the same frame.
 // A routine stops when its behaviour is disabled or destroyed, or by
-// StopRoutine. An exception inside a routine is logged and ends it.
+// StopRoutine. An exception inside a routine, or inside the condition of its
+// WaitUntil / WaitWhile, is logged and ends it; the frame goes on.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 #include "engine/core/Runtime.h"
 
 #include <algorithm>
-#include <cassert>
 #include <exception>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -57,7 +57,7 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::Current() {
-  assert(g_current && "no engine::Runtime exists");
+  SAWDASH_ASSERT(g_current, "no engine::Runtime exists");
   return *g_current;
 }
 bool Runtime::HasCurrent() { return g_current != nullptr; }
@@ -104,44 +104,73 @@ void Runtime::RunHooks(FramePhase phase) {
 
 // ---------------------------------------------------------------- frame
 
+template <class Takes, class Call>
+void Runtime::Dispatch(const char* name, Takes takes, Call call) {
+  // Behaviours registered by the calls get theirs from the next walk (and
+  // the list may reallocate meanwhile: index it, never iterate it).
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b && takes(*b)) Guarded(name, b, [&call, b] { call(*b); });
+  }
+}
+
+template <class F>
+void Runtime::Stage(FrameStage stage, F&& run) {
+  if (!profile_.Enabled()) {
+    run();
+    return;
+  }
+  const int64_t start = ProfileClockNs();
+  run();
+  profile_.Add(stage, ProfileClockNs() - start);
+}
+
+bool Runtime::Playing(const Behaviour& b) { return b.started_ && b.enabledCalled_; }
+
 void Runtime::Frame(float realSeconds) {
   if (shutDown_) return;
+  SAWDASH_ASSERT(!inFrame_, "Runtime::Frame called from inside a frame");
+  if (inFrame_) return;
   inFrame_ = true;
-  TimeState& t = time_;
-  ++t.frameCount;
-  RunHooks(FramePhase::Input);
+  const bool profiled = profile_.Enabled();  // a frame is measured whole or not at all
+  if (profiled) profile_.BeginFrame();
+  ++time_.frameCount;
 
+  Stage(FrameStage::Input, [this] { RunHooks(FramePhase::Input); });
+  AdvanceClock(realSeconds);
+  Stage(FrameStage::Starts, [this] { ProcessStarts(); });
+  Stage(FrameStage::Update, [this] { Dispatch("Update", Playing, [](Behaviour& b) { b.Update(); }); });
+  Stage(FrameStage::AfterUpdate, [this] { RunHooks(FramePhase::AfterUpdate); });
+  Stage(FrameStage::Routines, [this] { TickRoutines(false); });
+  Stage(FrameStage::LateUpdate,
+        [this] { Dispatch("LateUpdate", Playing, [](Behaviour& b) { b.LateUpdate(); }); });
+  Stage(FrameStage::AfterLateUpdate, [this] { RunHooks(FramePhase::AfterLateUpdate); });
+  RunFixedSteps();
+  Stage(FrameStage::Render, [this] { RunHooks(FramePhase::Render); });
+  Stage(FrameStage::EndOfFrame, [this] { EndFrame(); });
+  if (profiled) profile_.EndFrame();
+}
+
+void Runtime::AdvanceClock(float realSeconds) {
+  TimeState& t = time_;
   const float dt = std::clamp(realSeconds, 0.0f, t.maximumDeltaTime);
   t.unscaledDeltaTime = dt;
   t.deltaTime = dt * t.timeScale;
   t.time += t.deltaTime;
   t.unscaledTime += dt;
+}
 
-  ProcessStarts();
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabledCalled_) Guarded("Update", b, [b] { b->Update(); });
-  }
-  RunHooks(FramePhase::AfterUpdate);
-  TickRoutines(false);
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
-    if (b && b->started_ && b->enabledCalled_) Guarded("LateUpdate", b, [b] { b->LateUpdate(); });
-  }
-  RunHooks(FramePhase::AfterLateUpdate);
-
+void Runtime::RunFixedSteps() {
+  TimeState& t = time_;
   t.fixedAccumulator += t.deltaTime;
   int steps = 0;
   const double fdt = t.fixedDeltaTime;
   while (t.fixedAccumulator + 1e-7 >= fdt && steps < t.maxFixedStepsPerFrame) {
     t.inFixedStep = true;
-    const size_t nf = behaviours_.size();
-    for (size_t i = 0; i < nf; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->enabledCalled_) Guarded("FixedUpdate", b, [b] { b->FixedUpdate(); });
-    }
-    RunHooks(FramePhase::Physics);
+    Stage(FrameStage::FixedUpdate,
+          [this] { Dispatch("FixedUpdate", Playing, [](Behaviour& b) { b.FixedUpdate(); }); });
+    Stage(FrameStage::Physics, [this] { RunHooks(FramePhase::Physics); });
     t.inFixedStep = false;
     t.fixedAccumulator -= fdt;
     t.fixedTime += fdt;
@@ -149,14 +178,13 @@ void Runtime::Frame(float realSeconds) {
   }
   if (steps == t.maxFixedStepsPerFrame && t.fixedAccumulator > fdt) t.fixedAccumulator = fdt * 0.999;  // drop old debt
   if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
+}
 
-  RunHooks(FramePhase::Render);
-
-  // End of frame.
+void Runtime::EndFrame() {
   TickRoutines(true);
   RunHooks(FramePhase::EndOfFrame);
   for (auto& d : delayedDestroy_) {
-    if (d.obj && d.at <= t.time) {
+    if (d.obj && d.at <= time_.time) {
       if (d.life->alive) Destroy(d.obj);
       d.obj = nullptr;
     }
@@ -187,11 +215,9 @@ void Runtime::Frame(float realSeconds) {
 
 void Runtime::Shutdown() {
   if (shutDown_) return;
-  // By index over the behaviours there at quit: a call may add more (and so reallocate the list).
-  const size_t n = behaviours_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Behaviour* b = behaviours_[i]; b && b->awoken_ && b->IsAlive())
-      Guarded("OnApplicationQuit", b, [b] { b->OnApplicationQuit(); });
+  Dispatch(
+      "OnApplicationQuit", [](const Behaviour& b) { return b.awoken_ && b.IsAlive(); },
+      [](Behaviour& b) { b.OnApplicationQuit(); });
   shutDown_ = true;
   DestroyScene(*active_);
   DestroyScene(*persistent_);
@@ -199,20 +225,20 @@ void Runtime::Shutdown() {
     if (o) graveyard_.push_back(std::move(o));
   templates_->objects_.clear();
   for (auto& e : routines_)
-    if (!e.stopped && e.handle) e.handle.destroy();
+    if (e.handle && e.state != RoutineState::Running) ReleaseRoutine(e);
   routines_.clear();
   ReleaseGraveyard();
 }
 
 void Runtime::NotifyFocus(bool focused) {
-  for (size_t i = 0; i < behaviours_.size(); ++i)
-    if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_)
-      Guarded("OnApplicationFocus", b, [b, focused] { b->OnApplicationFocus(focused); });
+  Dispatch(
+      "OnApplicationFocus", [](const Behaviour& b) { return b.enabledCalled_; },
+      [focused](Behaviour& b) { b.OnApplicationFocus(focused); });
 }
 void Runtime::NotifyPause(bool paused) {
-  for (size_t i = 0; i < behaviours_.size(); ++i)
-    if (Behaviour* b = behaviours_[i]; b && b->enabledCalled_)
-      Guarded("OnApplicationPause", b, [b, paused] { b->OnApplicationPause(paused); });
+  Dispatch(
+      "OnApplicationPause", [](const Behaviour& b) { return b.enabledCalled_; },
+      [paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -235,7 +261,8 @@ void Runtime::OnComponentAdded(Component* c) {
 }
 
 void Runtime::EndBuild() {
-  assert(buildDepth_ > 0);
+  SAWDASH_ASSERT(buildDepth_ > 0, "EndBuild without its BeginBuild");
+  if (buildDepth_ <= 0) return;
   if (--buildDepth_ > 0) return;
   // Awake callbacks may open builds of their own (Instantiate); take the list first.
   std::vector<Component*> pending;
@@ -339,6 +366,7 @@ void Runtime::Destroy(Object* obj) {
     if (go->destroying_) return;
     go->destroying_ = true;
   } else if (dynamic_cast<Transform*>(obj)) {
+    SAWDASH_ASSERT(false, "a Transform was destroyed; destroy its GameObject");
     Log::Warning("Destroying a Transform is not allowed; destroy its GameObject");
     return;
   }
@@ -356,7 +384,11 @@ void Runtime::DestroyImmediate(Object* obj) {
   if (auto* go = dynamic_cast<GameObject*>(obj)) {
     DestroyObjectNow(go);
   } else if (auto* c = dynamic_cast<Component*>(obj)) {
-    if (dynamic_cast<Transform*>(c)) return;
+    if (dynamic_cast<Transform*>(c)) {
+      SAWDASH_ASSERT(false, "a Transform was destroyed; destroy its GameObject");
+      Log::Warning("Destroying a Transform is not allowed; destroy its GameObject");
+      return;
+    }
     DestroyComponentNow(c);
   }
 }
@@ -381,6 +413,9 @@ void Runtime::FlushDestroyQueue() {
 
 void Runtime::Unregister(Behaviour* b) {
   b->destroyed_ = true;
+  SAWDASH_ASSERT(
+      b->slot_ < 0 || (static_cast<size_t>(b->slot_) < behaviours_.size() && behaviours_[b->slot_] == b),
+      "a behaviour's slot in the behaviour list does not hold it");
   if (b->slot_ >= 0 && static_cast<size_t>(b->slot_) < behaviours_.size() && behaviours_[b->slot_] == b) {
     behaviours_[b->slot_] = nullptr;
     behavioursDirty_ = true;
@@ -533,19 +568,35 @@ RoutineHandle Runtime::StartRoutine(Behaviour* owner, Routine routine) {
   return RoutineHandle{id};
 }
 
+void Runtime::ReleaseRoutine(RoutineEntry& e) {
+  if (e.handle) {
+    // A child handed over by the awaiting co_await but not adopted yet is owned here.
+    auto& w = e.handle.promise().wait;
+    if (w.kind == detail::WaitKind::Child && w.childAddress)
+      Routine::Handle::from_address(w.childAddress).destroy();
+    e.handle.destroy();
+    e.handle = {};
+  }
+  routinesDirty_ = true;
+}
+
 void Runtime::ResumeRoutine(size_t index) {
-  routines_[index].running = true;
+  SAWDASH_ASSERT(index < routines_.size(), "routine index outside the list");
+  SAWDASH_ASSERT(routines_[index].state == RoutineState::Waiting, "only a waiting routine is resumed");
+  routines_[index].state = RoutineState::Running;
   Routine::Handle h = routines_[index].handle;
   h.resume();
   RoutineEntry& e = routines_[index];  // the vector may have grown meanwhile
-  e.running = false;
-  if (e.stopped || h.promise().done || h.done()) {
-    if (!e.stopped) e.stopped = true;
-    h.destroy();
-    e.handle = {};
-    routinesDirty_ = true;
+  if (e.state == RoutineState::Stopped) {  // stopped by its own body
+    ReleaseRoutine(e);
     return;
   }
+  if (h.promise().done || h.done()) {
+    e.state = RoutineState::Done;
+    ReleaseRoutine(e);
+    return;
+  }
+  e.state = RoutineState::Waiting;
   auto& w = h.promise().wait;
   if (w.kind == detail::WaitKind::Child && w.childAddress) {
     RoutineEntry child;
@@ -561,17 +612,40 @@ void Runtime::ResumeRoutine(size_t index) {
   }
 }
 
-void Runtime::KillRoutine(RoutineEntry& e) {
-  if (e.stopped) return;
-  e.stopped = true;
-  routinesDirty_ = true;
-  const uint64_t id = e.id;
-  if (!e.running && e.handle) {
-    auto& w = e.handle.promise().wait;
-    if (w.kind == detail::WaitKind::Child && w.childAddress) Routine::Handle::from_address(w.childAddress).destroy();
-    e.handle.destroy();
-    e.handle = {};
+bool Runtime::AskCondition(size_t index, bool& holds) {
+  // The condition is game code: it may throw, and it may stop this very
+  // routine (by disabling or destroying its owner). Running, the routine's
+  // frame (which holds the condition) outlives the call either way.
+  RoutineEntry& e = routines_[index];
+  e.state = RoutineState::Running;
+  const auto& w = e.handle.promise().wait;
+  const char* name = w.kind == detail::WaitKind::Until ? "WaitUntil condition" : "WaitWhile condition";
+  bool answered = false;
+  Guarded(name, e.owner, [&w, &holds, &answered] {
+    holds = w.condition();
+    answered = true;
+  });
+  RoutineEntry& after = routines_[index];  // the list may have grown meanwhile
+  if (after.state == RoutineState::Stopped || !answered) {
+    // Stopped by its condition, or ended by its throw as a routine that throws is.
+    if (after.state != RoutineState::Stopped) after.state = RoutineState::Done;
+    ReleaseRoutine(after);
+    return false;
   }
+  after.state = RoutineState::Waiting;
+  return true;
+}
+
+void Runtime::KillRoutine(RoutineEntry& e) {
+  if (e.Ended()) return;
+  const bool running = e.state == RoutineState::Running;
+  e.state = RoutineState::Stopped;
+  routinesDirty_ = true;
+  if (!running) ReleaseRoutine(e);  // else whoever runs it releases it when the call returns
+  KillChildrenOf(e.id);
+}
+
+void Runtime::KillChildrenOf(uint64_t id) {
   for (size_t i = 0; i < routines_.size(); ++i)
     if (routines_[i].parent == id) KillRoutine(routines_[i]);
 }
@@ -588,7 +662,7 @@ void Runtime::StopRoutinesOf(const Behaviour* owner) {
 
 bool Runtime::IsRoutineRunning(RoutineHandle h) const {
   for (auto& e : routines_)
-    if (e.id == h.id) return !e.stopped;
+    if (e.id == h.id) return !e.Ended();
   return false;
 }
 
@@ -596,7 +670,7 @@ void Runtime::TickRoutines(bool endOfFrame) {
   const size_t n = routines_.size();
   for (size_t i = 0; i < n; ++i) {
     RoutineEntry& e = routines_[i];
-    if (e.stopped || e.running || !e.handle) continue;
+    if (e.state != RoutineState::Waiting) continue;
     if (!e.ownerLife->alive || !e.owner->enabledCalled_) {
       KillRoutine(e);
       continue;
@@ -618,27 +692,16 @@ void Runtime::TickRoutines(bool endOfFrame) {
             resume = true;
             break;
           }
-          // The condition may stop this very routine (by disabling or
-          // destroying its owner). Marked running, its frame (which holds the
-          // condition) outlives the call; it is released here afterwards.
           const bool until = w.kind == K::Until;
-          routines_[i].running = true;
-          const bool holds = w.condition();
-          RoutineEntry& after = routines_[i];  // the list may have grown meanwhile
-          after.running = false;
-          if (after.stopped) {
-            after.handle.destroy();
-            after.handle = {};
-            routinesDirty_ = true;
-            continue;
-          }
+          bool holds = false;
+          if (!AskCondition(i, holds)) continue;
           resume = until ? holds : !holds;
           break;
         }
         case K::Child: {
           resume = true;
           for (size_t j = 0; j < routines_.size(); ++j)
-            if (routines_[j].id == w.child && !routines_[j].stopped) resume = false;
+            if (routines_[j].id == w.child && !routines_[j].Ended()) resume = false;
           break;
         }
         case K::EndOfFrame:
@@ -651,7 +714,7 @@ void Runtime::TickRoutines(bool endOfFrame) {
 
 void Runtime::CompactRoutines() {
   if (!routinesDirty_) return;
-  std::erase_if(routines_, [](const RoutineEntry& e) { return e.stopped && !e.running; });
+  std::erase_if(routines_, [](const RoutineEntry& e) { return e.Ended() && !e.handle; });
   routinesDirty_ = false;
 }
 

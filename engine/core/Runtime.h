@@ -4,7 +4,7 @@
 // scheduler, the frame hooks of the other modules and their per-runtime
 // systems. One Runtime is current at a time (tests create their own).
 //
-// The frame (Frame(realSeconds)):
+// The frame (Frame(realSeconds)), as named phases (FrameStage):
 //
 //   Input hooks
 //   → clock advance
@@ -16,6 +16,10 @@
 //   → Render hooks
 //   → end of frame: EndOfFrame routines, EndOfFrame hooks, delayed
 //     destructions that came due, deferred destructions, a pending scene load.
+//
+// A behaviour phase walks the behaviours registered when it begins; ones
+// created meanwhile join from the next walk. profile() times the phases.
+// Frame() is not re-entrant: a call from inside a frame asserts and returns.
 //
 // Structural changes requested while behaviours are walked are safe: created
 // objects join the walk from the next frame; destroyed ones read as absent at
@@ -34,6 +38,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -78,6 +83,8 @@ public:
 
   TimeState& time() { return time_; }
   Random& random() { return random_; }
+  /// Per-phase timing of the frames (off until enabled).
+  FrameProfile& profile() { return profile_; }
 
   // ---- frames ----
   /// Runs one whole frame of `realSeconds` of real time.
@@ -178,19 +185,32 @@ public:
   RoutineHandle StartRoutine(Behaviour* owner, Routine routine);
   void StopRoutine(RoutineHandle h);
   void StopRoutinesOf(const Behaviour* owner);
+  /// True while the routine has not ended (waiting, or running now).
   bool IsRoutineRunning(RoutineHandle h) const;
 
-  // ---- called by GameObject/Behaviour ----
+ private:
+  // The object model reports its structural changes here.
+  friend class GameObject;
+  friend class Behaviour;
+  friend class Transform;
   void OnComponentAdded(Component* c);
   void OnActiveChanged(GameObject* go, bool wasActive);
   void OnEnabledChanged(Behaviour* b);
 
-private:
   struct HookEntry {
     int id;
     FramePhase phase;
     int order;
     std::function<void()> fn;
+  };
+  // One state per routine. Only a Waiting routine is resumed or asked its
+  // condition; an ended one (Stopped, Done) keeps its entry until the end of
+  // the frame, its coroutine frame released as soon as nothing runs in it.
+  enum class RoutineState : uint8_t {
+    Waiting,  // suspended until its wait is over
+    Running,  // its body or its wait condition is on the stack now
+    Stopped,  // stopped from outside; if that came while Running, the frame goes when the call returns
+    Done,     // ran to its end, or it or its condition threw
   };
   struct RoutineEntry {
     uint64_t id;
@@ -198,8 +218,8 @@ private:
     Behaviour* owner;
     std::shared_ptr<struct LifeFlag> ownerLife;
     uint64_t parent = 0;
-    bool running = false;
-    bool stopped = false;
+    RoutineState state = RoutineState::Waiting;
+    bool Ended() const { return state == RoutineState::Stopped || state == RoutineState::Done; }
   };
   struct DelayedDestroy {
     double at;
@@ -208,6 +228,18 @@ private:
   };
 
   bool IsLive(const Behaviour* b) const;
+  // Started and enabled: takes the per-frame calls.
+  static bool Playing(const Behaviour& b);
+  // Calls `call` on each behaviour, of those registered now, that `takes`,
+  // guarded and named `name` in the log.
+  template <class Takes, class Call>
+  void Dispatch(const char* name, Takes takes, Call call);
+  // Runs one phase of the frame, timed when the profile is on.
+  template <class F>
+  void Stage(FrameStage stage, F&& run);
+  void AdvanceClock(float realSeconds);
+  void RunFixedSteps();
+  void EndFrame();
   void RunHooks(FramePhase phase);
   void ProcessStarts();
   void AwakeAndEnable(Behaviour* b);
@@ -221,13 +253,18 @@ private:
   void ReleaseGraveyard();
   void TickRoutines(bool endOfFrame);
   void ResumeRoutine(size_t index);
+  // Asks a Waiting routine's condition; false when it ended meanwhile.
+  bool AskCondition(size_t index, bool& holds);
   void KillRoutine(RoutineEntry& e);
+  void KillChildrenOf(uint64_t id);
+  void ReleaseRoutine(RoutineEntry& e);
   void CompactRoutines();
   void ReplaceActiveScene(int buildIndex);
   void DestroyScene(Scene& scene);
 
   TimeState time_;
   Random random_;
+  FrameProfile profile_;
   std::unique_ptr<Scene> active_, persistent_, templates_;
   std::vector<std::string> buildList_;
   SceneLoader loader_;

@@ -107,7 +107,14 @@ void InputSystem::BeginFrame() {
   FeedScript(now);
   std::vector<Raw> queue;
   queue.swap(pending_);
-  for (const Raw& e : queue) Apply(e, now);
+  if (replay_) {
+    queue.clear();  // the devices are not listened to during a replay
+    replay_(queue);
+  }
+  for (const Raw& e : queue) {
+    if (recorder_) recorder_(e);
+    Apply(e, now);
+  }
 
   list_.clear();
   for (auto& f : fingers_) {

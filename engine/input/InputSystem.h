@@ -17,6 +17,10 @@
 // and touch-from-mouse events are ignored (ConfigureSdlHints turns them
 // off). Losing the window's focus or going to the background lifts every
 // finger and key (no tap).
+//
+// Recording and replay: every device event a frame applies can be handed to
+// a recorder, and a replay source can stand in for the devices, so that a
+// run's input plays back exactly (engine/app/InputRecording.h).
 #include <SDL_events.h>
 
 #include <array>
@@ -39,6 +43,18 @@ class Joystick;
 class InputSystem {
 public:
   static constexpr int kHookOrder = 0;
+
+  /// One device event as the frame applies it: positions are screen pixels,
+  /// after every conversion, so that applying it again gives the same finger.
+  struct DeviceEvent {
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, LiftAll };
+    Kind kind;
+    bool mouse = false;
+    long long device = 0, id = 0;
+    Vec2 position{0.0f};
+    Key key = Key::None;
+    bool operator==(const DeviceEvent&) const = default;
+  };
 
   explicit InputSystem(Runtime& runtime);
   ~InputSystem();
@@ -105,15 +121,16 @@ public:
   /// The SDL touch device id that scripted and injected fingers use.
   static constexpr long long kInjectedTouchDevice = 0x5a5d;
 
-private:
-  struct Raw {
-    enum class Kind { Down, Move, Up, KeyDown, KeyUp, LiftAll };
-    Kind kind;
-    bool mouse = false;
-    long long device = 0, id = 0;
-    Vec2 position{0.0f};
-    Key key = Key::None;
-  };
+  // ---- recording and replay
+  /// Called with every device event a frame applies, in order (nullptr: none).
+  void SetRecorder(std::function<void(const DeviceEvent&)> recorder) { recorder_ = std::move(recorder); }
+  /// While set, events from the devices, injections and scripts are dropped:
+  /// each frame applies what `source` appends for it instead.
+  void SetReplaySource(std::function<void(std::vector<DeviceEvent>&)> source) { replay_ = std::move(source); }
+  bool Replaying() const { return static_cast<bool>(replay_); }
+
+ private:
+  using Raw = DeviceEvent;
   void Apply(const Raw& e, double now);
   Finger* Active(bool mouse, long long device, long long id) const;
   int FreeIndex() const;
@@ -133,6 +150,8 @@ private:
   InputScript script_;
   size_t scriptNext_ = 0;
   double scriptStart_ = 0;
+  std::function<void(const DeviceEvent&)> recorder_;
+  std::function<void(std::vector<DeviceEvent>&)> replay_;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quoted.h"
+#include "engine/core/WallClock.h"
 #include "engine/services/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -57,7 +58,7 @@ void PlaySound(const char* name) {
 // ------------------------------------------------------------ clock and text
 
 OfflineIncome::Clock::time_point OfflineIncome::Now() {
-  return ClockOverride() ? ClockOverride()() : Clock::now();
+  return ClockOverride() ? ClockOverride()() : engine::WallClock::Now();
 }
 
 void OfflineIncome::SetClock(std::function<Clock::time_point()> clock) { ClockOverride() = std::move(clock); }

@@ -21,6 +21,7 @@
 #include "game/framework/GManager.h"
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
+#include "game/framework/SceneHash.h"
 #include "game/player/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "game/world/EnemyController.h"
@@ -237,9 +238,9 @@ std::string RunBot::ResultLine(const char* result) const {
   const double seconds = engine::Time::timeAsDouble() - startTime_;
   char line[256];
   std::snprintf(line, sizeof line,
-                "level=%d kind=run result=%s chainsaws=%d coins=%d multiplier=%g arena=%s seconds=%.2f",
+                "level=%d kind=run result=%s chainsaws=%d coins=%d multiplier=%g arena=%s seconds=%.2f hash=%s",
                 startLevel_, result, p ? p->chainsawsPicked : 0, coins, static_cast<double>(multiplier),
-                ArenaResult().c_str(), seconds);
+                ArenaResult().c_str(), seconds, Norvel::SceneHash::Current().c_str());
   return line;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "game/framework/GManager.h"
 #include "game/framework/GameData.h"
+#include "game/framework/SceneHash.h"
 #include "game/player/BossFight.h"
 #include "game/player/PlayerController.h"
 #include "game/player/RunBot.h"
@@ -55,9 +56,9 @@ std::string RunBot::BossResultLine() const {
   const int coins = Norvel::GameData::instance ? Norvel::GameData::instance->Coins() : 0;
   const double seconds = engine::Time::timeAsDouble() - startTime_;
   char line[256];
-  std::snprintf(line, sizeof line, "level=%d kind=boss result=%s boss=%d health=%d/%d coins=%d seconds=%.2f",
+  std::snprintf(line, sizeof line, "level=%d kind=boss result=%s boss=%d health=%d/%d coins=%d seconds=%.2f hash=%s",
                 startLevel_, left <= 0.0f ? "win" : "lose", fight ? fight->bossIndex : -1,
                 static_cast<int>(std::floor(left)), fight ? static_cast<int>(fight->bossStartHealth) : 0,
-                coins, seconds);
+                coins, seconds, Norvel::SceneHash::Current().c_str());
   return line;
 }

@@ -250,7 +250,7 @@ fs::path BossFightDataDir() {
 /// The fields of a boss line, or an empty match when the line is not one.
 std::smatch BossLine(const std::string& line) {
   static const std::regex boss(
-      R"(^level=(\d+) kind=boss result=(win|lose) boss=(\d+) health=(\d+)/2000 coins=\d+ seconds=\d+\.\d\d$)");
+      R"(^level=(\d+) kind=boss result=(win|lose) boss=(\d+) health=(\d+)/2000 coins=\d+ seconds=\d+\.\d\d hash=[0-9a-f]{16}$)");
   std::smatch m;
   std::regex_match(line, m, boss);
   return m;

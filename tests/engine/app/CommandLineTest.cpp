@@ -56,6 +56,20 @@ TEST(CommandLineTest, ScreenshotFrameAndSize) {
   EXPECT_EQ(parsed.options.screenshotPath, std::filesystem::path("shot.png"));
 }
 
+TEST(CommandLineTest, RecordReplayAndProfileKeepTheCommandLineAsGiven) {
+  const std::vector<std::string> args = {"--headless", "--record", "r.txt", "--replay=s.txt", "--profile"};
+  auto parsed = ParseCommandLine(args);
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  EXPECT_EQ(parsed.options.recordPath, std::filesystem::path("r.txt"));
+  EXPECT_EQ(parsed.options.replayPath, std::filesystem::path("s.txt"));
+  EXPECT_TRUE(parsed.options.profile);
+  EXPECT_EQ(parsed.options.arguments, args);
+  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--record="}).error,
+              HasSubstr("--record: expected a file name"));
+  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--replay"}).error,
+              HasSubstr("--replay: expected FILE"));
+}
+
 TEST(CommandLineTest, AdOutcomesForScriptedRuns) {
   auto parsed = ParseCommandLine(std::vector<std::string>{"--ads=none", "--ads-reward=earned"});
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
@@ -96,8 +110,9 @@ TEST(CommandLineTest, BadInputIsAnErrorNamingTheOption) {
 
 TEST(CommandLineTest, UsageListsEveryOption) {
   const std::string usage = UsageText();
-  for (const char* name : {"--headless", "--frames", "--fps", "--seed", "--data-dir", "--dump-prefs", "--check-content",
-                           "--autoplay", "--screenshot", "--tap-rate"})
+  for (const char* name :
+       {"--headless", "--frames", "--fps", "--seed", "--data-dir", "--dump-prefs", "--check-content",
+        "--autoplay", "--screenshot", "--tap-rate", "--record", "--replay", "--profile"})
     EXPECT_THAT(usage, HasSubstr(name));
 }
 

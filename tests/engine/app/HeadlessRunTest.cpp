@@ -60,6 +60,24 @@ TEST_F(HeadlessRunTest, RunsTheGivenFramesAndExitsCleanly) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "prefs.db"));
 }
 
+TEST_F(HeadlessRunTest, ProfilePrintsEveryPhaseOfTheFramesRun) {
+  auto r = RunGame("--headless --frames 40 --profile " + DataDir());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_THAT(r.output, ::testing::HasSubstr("frame profile: 40 frames"));
+  for (const char* phase : {"input", "update", "tweens", "routines", "late-update", "fixed-update", "physics",
+                            "render", "end-of-frame"})
+    EXPECT_THAT(r.output, ::testing::HasSubstr(std::string("\n  ") + phase + " ")) << phase;
+  EXPECT_THAT(RunGame("--headless --frames 5 " + DataDir()).output,
+              ::testing::Not(::testing::HasSubstr("frame profile")));
+}
+
+TEST_F(HeadlessRunTest, ARecordingThatCannotBeWrittenStopsTheRun) {
+  auto r = RunGame("--headless --frames 5 --record " + (dir_ / "no" / "such" / "r.txt").string() + " " +
+                   DataDir());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.output, ::testing::HasSubstr("r.txt: the recording cannot be written"));
+}
+
 TEST_F(HeadlessRunTest, UnknownOptionPrintsUsageAndExitsWithTwo) {
   auto r = RunGame("--no-such-thing");
   EXPECT_EQ(r.status, 2);

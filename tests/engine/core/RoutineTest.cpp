@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 
@@ -57,6 +58,32 @@ public:
     }};
     marks.push_back("after");
   }
+  // A condition that throws, in a routine whose frame tells when it is freed.
+  struct Sentinel {
+    bool* freed;
+    ~Sentinel() { *freed = true; }
+  };
+  Routine GateThatThrows(bool until, bool* freed, int* calls) {
+    Sentinel s{freed};
+    auto condition = [calls]() -> bool {
+      ++*calls;
+      throw std::runtime_error("bad condition");
+    };
+    if (until)
+      co_await WaitUntil{condition};
+    else
+      co_await WaitWhile{condition};
+    marks.push_back("after");
+  }
+  Routine AtEndOfFrames() {
+    for (;;) {
+      co_await EndOfFrame{};
+      marks.push_back("end");
+    }
+  }
+  int lateUpdates = 0, fixedUpdates = 0;
+  void LateUpdate() override { ++lateUpdates; }
+  void FixedUpdate() override { ++fixedUpdates; }
   Routine GateThatDestroys() {
     co_await WaitWhile{[this] {
       Runtime::Current().DestroyImmediate(gameObject());
@@ -145,6 +172,34 @@ TEST_F(RoutineTest, AConditionThatStopsItsOwnRoutineEndsIt) {
   Frames(2);
   EXPECT_FALSE(alive);
   EXPECT_FALSE(rt.IsRoutineRunning(g));
+}
+
+// A wait condition is game code: one that throws is logged and ends its
+// routine (freeing its frame), and the rest of the frame still runs.
+TEST_F(RoutineTest, AThrowingConditionEndsItsRoutineAndTheFrameGoesOn) {
+  for (const bool until : {true, false}) {
+    SCOPED_TRACE(until ? "WaitUntil" : "WaitWhile");
+    r->marks.clear();
+    r->lateUpdates = r->fixedUpdates = 0;
+    bool freed = false;
+    int calls = 0;
+    LogCapture log;
+    auto bad = r->StartRoutine(r->GateThatThrows(until, &freed, &calls));
+    auto ends = r->StartRoutine(r->AtEndOfFrames());
+    EXPECT_NO_THROW(rt.Frame(kFrame));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(rt.IsRoutineRunning(bad));
+    EXPECT_TRUE(freed) << "the routine's frame is released";
+    EXPECT_EQ(r->lateUpdates, 1);
+    EXPECT_EQ(r->fixedUpdates, 5) << "0.1 s of fixed steps of 0.02 s";
+    EXPECT_EQ(r->marks, std::vector<std::string>{"end"}) << "the end of the frame ran";
+    EXPECT_EQ(log.CountContaining("bad condition"), 1);
+    EXPECT_EQ(log.CountContaining("\"runner\""), 1) << "the line names the routine's object";
+    EXPECT_NO_THROW(Frames(2));
+    EXPECT_EQ(calls, 1) << "an ended routine's condition is not asked again";
+    EXPECT_EQ(r->marks, (std::vector<std::string>{"end", "end", "end"}));
+    r->StopRoutine(ends);
+  }
 }
 
 TEST_F(RoutineTest, StopRoutineStopsOnlyThatOne) {
