@@ -128,6 +128,8 @@ void UIManager::SetupUI() {
   Show(rewardStation, false);
   if (GlobalVariables::instance && GlobalVariables::instance->CPINoUI) Show(coinContainer, false);
   if (!IsGameStarted()) Show(startButton, true);
+  // Shown under the cover, but only pressable once the start screen is up.
+  if (startButton && !startScreenUp_) startButton->SetInteractable(false);
   Show(restartButton, false);
   Show(nextButton, false);
   if (engine::Transform* node = CoinCounterNode()) {
@@ -138,15 +140,20 @@ void UIManager::SetupUI() {
 }
 
 void UIManager::StartUI() {
+  startScreenUp_ = true;
+  if (startButton) startButton->SetInteractable(true);
   if (engine::Transform* node = CoinCounterNode()) {
     Tweens::Kill(node);
     Tweens::Scale(node, 1.0f, UISpeed);
   }
-  Show(upgradeCanvas, true);
+  // A run started before the cover left (a designer hook, a test build)
+  // keeps the start screen away.
+  const bool running = IsGameStarted();
+  Show(upgradeCanvas, !running);
   Show(finalPanel, false);
   Show(losePanel, false);
   Show(bossFinalPanel, false);
-  if (!CPIEnvironmentOn()) Show(progressCanvas, true);
+  if (!CPIEnvironmentOn()) Show(progressCanvas, !running);
   Show(bossFightCanvas, false);
   Show(finishButton, false);
   Show(tapFast, false);

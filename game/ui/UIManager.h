@@ -173,8 +173,12 @@ class UIManager : public ExtendedBehaviour {
   // ---- screens
   /// Initial visibility, before the first frame.
   void SetupUI();
-  /// Handler of onTransitionEnded: shows the start screen.
+  /// Handler of onTransitionEnded: shows the start screen (only what a run
+  /// already under way leaves hidden).
   void StartUI();
+  /// The start screen is up: the entry transition has ended. Input that
+  /// starts the run waits for it.
+  bool IsStartScreenUp() const { return startScreenUp_; }
   /// Handler of onGameStarted: hides the start screen.
   void GameStartedUI();
   /// Handler of onGameOver: pops in the restart button.
@@ -266,6 +270,7 @@ class UIManager : public ExtendedBehaviour {
   int finalBonus_ = 0;
   int finalTotal_ = 0;
   int loseCoins_ = 0;
+  bool startScreenUp_ = false;
 };
 
 }  // namespace Norvel
