@@ -102,7 +102,7 @@ void PlayerController::DamageContact(engine::Collider* other) {
   other->gameObject()->SetTag(engine::kUntagged);
   if (!IsAbleToPlay()) return;
   ChainsawDropEffect();
-  AddChainsaws(-std::min(chainsawsPicked - 1, kDamageLevels), true, -kDamageLevels);
+  LoseLevelsToDamage();
   Stumble();
   VibrationManager::VIB_Soft_Instance();
 }
