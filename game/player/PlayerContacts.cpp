@@ -187,6 +187,7 @@ void PlayerController::Die(bool win) {
   SetAnimatorBool("LAttack", false);
   SetAnimatorBool("RAttack", false);
   if (animator) animator->SetTrigger("Die");
+  if (slicerController) slicerController->AttachBladesToBody();
   if (levelText) levelText->gameObject()->SetActive(false);
   if (Norvel::UIManager* ui = Norvel::UIManager::instance.get()) {
     if (win)
