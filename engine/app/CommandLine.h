@@ -20,6 +20,9 @@ struct AppOptions {
   int frames = 0;             ///< frames to run; 0: until quit (headless: kDefaultHeadlessFrames, or the bot quits)
   int levels = 0;             ///< levels the bot plays before quitting; 0: no limit
   float fps = 60;             ///< headless frame rate (fixed frame time 1/fps)
+  /// --fps-cap: the window draws at most this many frames per second, vsync
+  /// off (for measurements); 0: no limit at all. Unset (negative): vsync.
+  float fpsCap = -1;
   uint64_t seed = 1;
   int width = 720;
   int height = 1280;
