@@ -4,8 +4,8 @@
 // `minFontSize`; when it shrinks again, the font grows back to the size the
 // label was designed with. A coin counter thus never hides a digit.
 #include <string>
-#include "engine/core/Behaviour.h"
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Math.h"
 
