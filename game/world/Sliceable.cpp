@@ -24,6 +24,7 @@
 #include "game/framework/GlobalVariables.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/CutFeedback.h"
 #include "game/presentation/VibrationManager.h"
 #include "game/world/EnemyController.h"
 
@@ -156,6 +157,9 @@ void Sliceable::SliceFinished() {
   if (isCharacter) CharacterParts();
   if (isObject) ObjectParts();
   if (isCoins) CoinSack();
+  // The hit-stop, shake and "+N" of a cut on the track.
+  if (!gameCompleteSliceable && !secondGameSliceable && !isBoss)
+    CutFeedback::Cut(lastSlice_.cutPosition, isCharacter && enemyController ? enemyController->level : 0);
 }
 
 // Still to join with the arena manager: its bookkeeping of a cut (its list of
