@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/ui/Sprite.h"
 
 SAWDASH_REGISTER_COMPONENT(HudSprites);
@@ -117,7 +118,14 @@ std::shared_ptr<engine::Texture> DrawSkull() {
 void HudSprites::Register() {
   if (!engine::ui::Sprite::Find("Hand")) engine::ui::Sprite::Create("Hand", DrawHand());
   if (!engine::ui::Sprite::Find("Gear")) engine::ui::Sprite::Create("Gear", DrawGear());
-  if (!engine::ui::Sprite::Find("Skull")) engine::ui::Sprite::Create("Skull", DrawSkull());
+  if (!engine::ui::Sprite::Find("Skull")) engine::ui::Sprite::Create("Skull", SkullTexture());
+}
+
+std::shared_ptr<engine::Texture> HudSprites::SkullTexture() {
+  if (auto t = engine::TextureLibrary::Find("Skull")) return t;
+  auto t = DrawSkull();
+  engine::TextureLibrary::Register(t);
+  return t;
 }
 
 void HudSprites::Awake() { Register(); }

@@ -21,6 +21,7 @@
 #include "game/framework/Helpers.h"
 #include "game/player/PlayerController.h"
 #include "game/world/Sliceable.h"
+#include "game/world/StrengthMark.h"
 
 SAWDASH_REGISTER_COMPONENT(EnemyController);
 
@@ -112,6 +113,8 @@ void EnemyController::RefreshLevelTextPanel() {
     }
   }
   prevStrongerThanPlayer = stronger;
+  // Told apart without colour too: a skull and a taller stance (not in the arena).
+  if (!sliceable || !sliceable->secondGameSliceable) StrengthMark::Show(*this, stronger);
 }
 
 // ---- every frame ----
