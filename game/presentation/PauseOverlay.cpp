@@ -5,11 +5,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/services/Prefs.h"
 #include "engine/ui/Text.h"
 #include "game/economy/OfflineIncome.h"
+#include "game/framework/StoredKeys.h"
 #include "game/presentation/CutFeedback.h"
 
 SAWDASH_REGISTER_COMPONENT(PauseOverlay);
+
+namespace keys = Norvel::StoredKeys;
 
 void PauseOverlay::Start() {
   if (screen) {
@@ -34,6 +38,10 @@ void PauseOverlay::Pause() {
   savedScale_ = engine::Time::timeScale();
   engine::Time::SetTimeScale(0.0f);
   engine::AudioListener::SetPause(true);
+  // Kept as it was, for a resume: a pause the player comes back from is no
+  // time away, and an unclaimed earlier quit must still pay.
+  hadQuitTime_ = engine::Prefs::HasKey(keys::kLastLogin.name);
+  previousQuitTime_ = engine::Prefs::GetString(keys::kLastLogin.name, "");
   OfflineIncome::StoreQuitTime();
   if (engine::ui::Button* b = screen.get()) {
     b->gameObject()->SetActive(true);
@@ -47,6 +55,10 @@ void PauseOverlay::Resume() {
   paused_ = false;
   engine::Time::SetTimeScale(savedScale_);
   engine::AudioListener::SetPause(false);
+  if (hadQuitTime_)
+    engine::Prefs::SetString(keys::kLastLogin.name, previousQuitTime_);
+  else
+    engine::Prefs::DeleteKey(keys::kLastLogin.name);
   if (screen) screen->gameObject()->SetActive(false);
   engine::Log::Info(kResumedLog);
 }

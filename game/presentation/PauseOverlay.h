@@ -5,9 +5,12 @@
 // "PAUSED – tap to continue" screen covers the game and the offline income's
 // quit time is stored — a phone may kill a backgrounded app without a quit.
 // A tap on that screen brings back the time scale that was in force (slow
-// motion stays slow motion) and the sounds. Something that sets the clock
+// motion stays slow motion), the sounds, and the stored quit time as it was
+// before the pause (a pause the player returns from is no time away). Something that sets the clock
 // while paused (an interface delay on real time) only changes what the tap
 // restores.
+#include <string>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -41,4 +44,6 @@ class PauseOverlay : public Norvel::ExtendedBehaviour {
  private:
   bool paused_ = false;
   float savedScale_ = 1.0f;
+  bool hadQuitTime_ = false;
+  std::string previousQuitTime_;
 };

@@ -71,6 +71,8 @@ TEST_F(PauseOverlayTest, LosingFocusStopsTheGameUntilATap) {
   TapTheCover();
   EXPECT_FALSE(pause->Paused());
   EXPECT_FALSE(CoverShows());
+  EXPECT_FALSE(engine::Prefs::HasKey(StoredKeys::kLastLogin.name))
+      << "back in the game: the pause was no time away, and playing on is not paid as offline";
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
   EXPECT_FALSE(engine::AudioListener::pause());
   RunFor(0.5f);
@@ -98,6 +100,14 @@ TEST_F(PauseOverlayTest, TheBackgroundPausesTooAndTheClockInForceComesBack) {
   rt.NotifyPause(true);
   TapTheCover();
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.3f);
+}
+
+TEST_F(PauseOverlayTest, AnUnclaimedQuitTimeSurvivesAPauseAndAResume) {
+  engine::Prefs::SetString(StoredKeys::kLastLogin.name, "12/31/2025 23:00:00");
+  rt.NotifyPause(true);
+  EXPECT_EQ(engine::Prefs::GetString(StoredKeys::kLastLogin.name, ""), OfflineIncome::FormatLocalTime(now));
+  TapTheCover();
+  EXPECT_EQ(engine::Prefs::GetString(StoredKeys::kLastLogin.name, ""), "12/31/2025 23:00:00");
 }
 
 TEST_F(PauseOverlayTest, ATapOnTheCoverBeforeTheRunDoesNotStartIt) {
