@@ -12,8 +12,9 @@ namespace {
 constexpr int kRate = 44100;
 constexpr float kTau = 6.28318530718f;
 
-constexpr std::array<std::string_view, 11> kNames = {"Slice", "BossSlice", "FinalSlice", "CoinSack",
-                                                     "Damage", "Pickup", "Boing", "Jump", "Win", "Upgrade", "Music"};
+constexpr std::array<std::string_view, 11> kNames = {"Slice",  "BossSlice", "FinalSlice", "CoinSack",
+                                                     "Damage", "Pickup",    "Boing",      "Jump",
+                                                     "Win",    "Upgrade",   "Music"};
 
 // A small deterministic noise source (the sounds must not change between runs).
 class Noise {
@@ -188,8 +189,10 @@ std::vector<float> Music() {
   Buffer b(4 * kBar);
   // C, G, A minor, F: root of the bass, then the chord tones of the arpeggio.
   const float bass[4] = {130.81f, 98.0f, 110.0f, 87.31f};
-  const float chords[4][3] = {
-      {261.63f, 329.63f, 392.0f}, {246.94f, 293.66f, 392.0f}, {261.63f, 329.63f, 440.0f}, {261.63f, 349.23f, 440.0f}};
+  const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
+                              {246.94f, 293.66f, 392.0f},
+                              {261.63f, 329.63f, 440.0f},
+                              {261.63f, 349.23f, 440.0f}};
   const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
   for (int bar = 0; bar < 4; ++bar) {
     const float at = bar * kBar;
