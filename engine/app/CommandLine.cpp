@@ -76,6 +76,8 @@ const std::vector<ValueOption>& Values() {
        [](AppOptions& o, std::string_view v) { return Ranged("--tap-rate", v, o.tapRate, 0.0f, 30.0f); }},
       {"--fps", "F", "headless frame rate (default 60)",
        [](AppOptions& o, std::string_view v) { return Ranged("--fps", v, o.fps, 1.0f, 1000.0f); }},
+      {"--fps-cap", "F", "window: at most F frames per second, vsync off; 0: no limit (default: vsync)",
+       [](AppOptions& o, std::string_view v) { return Ranged("--fps-cap", v, o.fpsCap, 0.0f, 1000.0f); }},
       {"--seed", "S", "seed of the random source (default 1)",
        [](AppOptions& o, std::string_view v) {
          uint64_t s = 0;

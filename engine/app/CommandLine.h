@@ -21,6 +21,9 @@ struct AppOptions {
   int levels = 0;             ///< levels the bot plays before quitting; 0: no limit
   float tapRate = kDefaultTapRate;  ///< the bot's taps per second in a boss fight
   float fps = 60;             ///< headless frame rate (fixed frame time 1/fps)
+  /// --fps-cap: the window draws at most this many frames per second, vsync
+  /// off (for measurements); 0: no limit at all. Unset (negative): vsync.
+  float fpsCap = -1;
   uint64_t seed = 1;
   int width = 720;
   int height = 1280;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "engine/app/FrameLimiter.h"
 #include "engine/app/HeadlessLoop.h"
 #include "engine/app/Recorder.h"
 #include "engine/app/Window.h"
@@ -40,6 +41,38 @@ void SetPaused(Runtime& rt, bool paused) {
 }
 
 void ForwardToInput(Runtime& rt, const SDL_Event& e) { rt.System<InputSystem>().HandleSdlEvent(e); }
+
+// A background app still draws its pause screen, but slowly: a phone's
+// battery is not spent on a screen nobody sees.
+constexpr double kBackgroundFps = 10.0;
+
+double DisplayRefreshHz() {
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return FrameLimiter::kDefaultRefreshHz;
+}
+
+// What paces the window loop now: the game's target frame rate when it sets
+// one, else --fps-cap when given, else vsync at the display's refresh rate.
+void ChoosePacing(FrameLimiter& limiter, GraphicsContext& context, const AppOptions& options, bool background,
+                  double refreshHz) {
+  FrameLimiter::Mode mode = FrameLimiter::Mode::Vsync;
+  double rate = refreshHz;
+  if (background) {
+    mode = FrameLimiter::Mode::Cap;
+    rate = kBackgroundFps;
+  } else if (const int fps = Time::targetFrameRate(); fps > 0) {
+    mode = FrameLimiter::Mode::Cap;
+    rate = fps;
+  } else if (options.fpsCap > 0.0f) {
+    mode = FrameLimiter::Mode::Cap;
+    rate = options.fpsCap;
+  } else if (options.fpsCap == 0.0f) {
+    mode = FrameLimiter::Mode::None;
+  }
+  if (mode != limiter.mode()) context.SetVsync(mode == FrameLimiter::Mode::Vsync);
+  limiter.Set(mode, rate);
+}
 
 // Captures the finished frame (before the swap) when one is wanted, then presents it.
 struct Presenter {
@@ -132,6 +165,12 @@ int RunWindowed(Runtime& rt, const AppOptions& options) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   int ran = 0;
+  const double refreshHz = DisplayRefreshHz();
+  FrameLimiter limiter(FrameLimiter::Mode::Vsync, refreshHz);
+  if (options.fpsCap > 0.0f)
+    Log::Infof("Window frame rate: at most {} fps, vsync off", options.fpsCap);
+  else if (options.fpsCap == 0.0f)
+    Log::Info("Window frame rate: no limit, vsync off");
   while (!rt.QuitRequested() && (frames == 0 || ran < frames)) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -147,13 +186,10 @@ int RunWindowed(Runtime& rt, const AppOptions& options) {
     if (Recorder* r = rt.FindSystem<Recorder>()) r->BeforeFrame(dt);
     rt.Frame(dt);
     ++ran;
-    // An explicit frame rate paces the loop; otherwise vsync does.
-    if (const int fps = Time::targetFrameRate(); fps > 0) {
-      const auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-      const auto left = next - Clock::now();
-      if (left > std::chrono::milliseconds(1))
-        SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count()));
-    }
+    ChoosePacing(limiter, window->context(), options, LifecycleOf(rt).paused, refreshHz);
+    const auto wait = limiter.WaitAfter(now, Clock::now());
+    if (wait > std::chrono::milliseconds(1))
+      SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(wait).count()));
   }
   if (!options.screenshotPath.empty() && !presenter.written_) {
     // Quit came before the last frame: keep the most recent one.

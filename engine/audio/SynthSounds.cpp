@@ -12,8 +12,9 @@ namespace {
 constexpr int kRate = 44100;
 constexpr float kTau = 6.28318530718f;
 
-constexpr std::array<std::string_view, 10> kNames = {
-    "Slice", "BossSlice", "FinalSlice", "CoinSack", "Damage", "Pickup", "Boing", "Jump", "Win", "Upgrade"};
+constexpr std::array<std::string_view, 11> kNames = {"Slice",  "BossSlice", "FinalSlice", "CoinSack",
+                                                     "Damage", "Pickup",    "Boing",      "Jump",
+                                                     "Win",    "Upgrade",   "Music"};
 
 // A small deterministic noise source (the sounds must not change between runs).
 class Noise {
@@ -180,14 +181,39 @@ std::vector<float> Upgrade() {
   return Finish(b, 0.75f);
 }
 
+// An eight-second loop to play under the game: four chords of two seconds,
+// a bass note on every beat and an arpeggio in eighths. Every note has died
+// away before the loop starts again, so it loops without a click.
+std::vector<float> Music() {
+  constexpr float kBeat = 0.5f, kBar = 4 * kBeat;
+  Buffer b(4 * kBar);
+  // C, G, A minor, F: root of the bass, then the chord tones of the arpeggio.
+  const float bass[4] = {130.81f, 98.0f, 110.0f, 87.31f};
+  const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
+                              {246.94f, 293.66f, 392.0f},
+                              {261.63f, 329.63f, 440.0f},
+                              {261.63f, 349.23f, 440.0f}};
+  const int pattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
+  for (int bar = 0; bar < 4; ++bar) {
+    const float at = bar * kBar;
+    for (int beat = 0; beat < 4; ++beat)
+      Tone(b, at + beat * kBeat, 0.45f, bass[bar], bass[bar], beat == 0 ? 0.5f : 0.35f, 0.01f, 0.18f, 0.6f);
+    for (int step = 0; step < 8; ++step) {
+      const float f = chords[bar][pattern[step]] * (step >= 4 ? 2.0f : 1.0f);
+      Tone(b, at + step * kBeat * 0.5f, 0.24f, f, f, 0.16f, 0.004f, 0.07f, 0.3f);
+    }
+  }
+  return Finish(b, 0.6f);
+}
+
 }  // namespace
 
 std::span<const std::string_view> SynthSounds::Names() { return kNames; }
 
 bool SynthSounds::Make(std::string_view name, std::vector<float>& samples, int& sampleRate) {
   using Maker = std::vector<float> (*)();
-  static constexpr Maker kMakers[] = {Slice,  BossSlice, FinalSlice, CoinSack, Damage,
-                                      Pickup, Boing,     Jump,       Win,      Upgrade};
+  static constexpr Maker kMakers[] = {Slice, BossSlice, FinalSlice, CoinSack, Damage, Pickup,
+                                      Boing, Jump,      Win,        Upgrade,  Music};
   for (size_t i = 0; i < kNames.size(); ++i) {
     if (kNames[i] != name) continue;
     samples = kMakers[i]();

@@ -73,6 +73,18 @@ std::string Text::PlainText() const {
 void Text::Build(UiMeshBuilder& out, const Rect& rect, const Color& color) {
   Relayout(rect);
   const Color spriteColor(1.0f, 1.0f, 1.0f, color.w);
+  if (outlineWidth > 0.0f) {
+    // The rim: the glyphs drawn eight times around their place, under the glyphs themselves.
+    const Color rim(outlineColor.x, outlineColor.y, outlineColor.z, outlineColor.w * color.w);
+    const float w = outlineWidth, d = outlineWidth * 0.7071f;
+    const Vec2 offsets[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    for (const Vec2& o : offsets)
+      for (const TextQuad& q : layout_.quads()) {
+        if (q.sprite) continue;
+        out.SetTexture(q.texture);
+        out.Quad(q.min + o, q.max + o, q.uv0, q.uv1, rim);
+      }
+  }
   for (const TextQuad& q : layout_.quads()) {
     out.SetTexture(q.texture);
     out.Quad(q.min, q.max, q.uv0, q.uv1, q.sprite ? spriteColor : color);
@@ -89,6 +101,8 @@ void Text::Fields(FieldVisitor& v) {
   v("richText", richText);
   v("sprites", sprites);
   v("font", font);
+  v("outlineWidth", outlineWidth);
+  v("outlineColor", outlineColor);
 }
 
 }  // namespace engine::ui

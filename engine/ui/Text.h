@@ -35,6 +35,11 @@ class Text final : public Graphic {
   std::vector<std::string> sprites{"Coin"};
   /// A font file; empty for the default interface font.
   std::string font;
+  /// Width of a dark rim drawn around the glyphs, in canvas units (0: none),
+  /// so a label reads over any background. Inline sprites get none.
+  float outlineWidth = 0.0f;
+  /// Colour of the rim; its alpha is multiplied by the label's.
+  Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 
   /// The font used (the default one unless `font` names a readable file).
   std::shared_ptr<Font> ResolvedFont() const;

@@ -216,7 +216,9 @@ void OfflineIncome::Claim() {
       .SetTarget(this);
 }
 
-void OfflineIncome::OnApplicationQuit() {
+void OfflineIncome::OnApplicationQuit() { StoreQuitTime(); }
+
+void OfflineIncome::StoreQuitTime() {
   engine::Prefs::SetString(keys::kLastLogin.name, FormatLocalTime(Now()));
 }
 

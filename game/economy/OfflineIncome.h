@@ -61,6 +61,10 @@ class OfflineIncome : public engine::Behaviour {
   static std::string FormatLocalTime(Clock::time_point t);
   /// Reads stored local date-and-time text; nothing when it is not one.
   static std::optional<Clock::time_point> ParseLocalTime(std::string_view text);
+  /// Stores now as the moment of the last quit ("LAST_LOGIN"): at quit, and
+  /// when the game is paused in the background, which a phone may end
+  /// without a quit.
+  static void StoreQuitTime();
 
   void Start() override;
   void OnApplicationQuit() override;

@@ -48,6 +48,15 @@ inline constexpr IntKey kOfflineIncome{"OfflineIncome", 1};
 /// Moment of the last quit (local date and time as text); its presence is tested first.
 inline constexpr TextKey kLastLogin{"LAST_LOGIN"};
 
+// The settings panel's toggles, 1 on and 0 off, each applied as soon as it is
+// changed (GameSettings).
+/// The music plays.
+inline constexpr IntKey kMusic{"MUSIC", 1};
+/// The game's sound effects play.
+inline constexpr IntKey kSounds{"SOUNDS", 1};
+/// The game's haptic pulses are felt.
+inline constexpr IntKey kHaptics{"HAPTICS", 1};
+
 /// "is-{0}-first-start": whether a behaviour has started before (0 or 1, default 0).
 inline constexpr IntKey kFirstStartPattern{"is-{0}-first-start", 0};
 /// Whether arena target i is still standing (1) or gone (0).

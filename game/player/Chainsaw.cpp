@@ -106,8 +106,7 @@ void Chainsaw::OnTriggerEnter(engine::Collider* other) {
   if (globals->CPIStrongerEnemyKills) {
     player->Die(false);
   } else {
-    player->AddChainsaws(-std::min(player->chainsawsPicked - 1, PlayerController::kDamageLevels), true,
-                         -PlayerController::kDamageLevels);
+    player->LoseLevelsToDamage();
     player->Stumble();
     player->ChainsawDropEffect();
   }

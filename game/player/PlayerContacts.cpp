@@ -124,7 +124,7 @@ void PlayerController::DamageContact(engine::Collider* other) {
   other->gameObject()->SetTag(engine::kUntagged);
   if (!IsAbleToPlay()) return;
   ChainsawDropEffect();
-  AddChainsaws(-std::min(chainsawsPicked - 1, kDamageLevels), true, -kDamageLevels);
+  LoseLevelsToDamage();
   Stumble();
   VibrationManager::VIB_Soft_Instance();
 }
@@ -209,6 +209,7 @@ void PlayerController::Die(bool win) {
   SetAnimatorBool("LAttack", false);
   SetAnimatorBool("RAttack", false);
   if (animator) animator->SetTrigger("Die");
+  if (slicerController) slicerController->AttachBladesToBody();
   if (levelText) levelText->gameObject()->SetActive(false);
   if (Norvel::UIManager* ui = Norvel::UIManager::instance.get()) {
     if (win)

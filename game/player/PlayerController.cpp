@@ -21,6 +21,7 @@
 #include "game/player/Chainsaw.h"
 #include "game/player/SlicerController.h"
 #include "game/presentation/CameraManager.h"
+#include "game/ui/UIManager.h"
 
 using engine::Vec3;
 using engine::tween::Tweens;
@@ -204,6 +205,9 @@ void PlayerController::Update() {
 
 void PlayerController::OnFingerDown(const engine::Finger& finger) {
   if (IsGameStarted() || finger.IsOverGui()) return;
+  // A press while the entry transition still runs would start the run under
+  // the start screen; it waits for the screen.
+  if (Norvel::UIManager* ui = Norvel::UIManager::instance.get(); ui && !ui->IsStartScreenUp()) return;
   if (Norvel::GManager* gm = GameManager()) gm->onGameStarted.Invoke();
 }
 

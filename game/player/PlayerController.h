@@ -199,6 +199,10 @@ class PlayerController : public Norvel::ExtendedBehaviour {
   void AdjustColliderSize(const engine::Vec3& currentScale);
   /// Burst effects at both blades.
   void ChainsawDropEffect();
+  /// Levels a damage zone or a stronger enemy takes now: up to kDamageLevels, never the last one.
+  int LevelsLostToDamage() const;
+  /// Takes LevelsLostToDamage(), showing the level-change label only when a level is actually lost.
+  void LoseLevelsToDamage();
   void EnableTrails(bool enable);
   void ClearTrails();
 

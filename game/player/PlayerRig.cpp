@@ -48,6 +48,16 @@ bool PlayerController::AddChainsaws(int chainsawsToAdd, bool showLevelChange, in
   return PickUpChainsaw(false, false);
 }
 
+int PlayerController::LevelsLostToDamage() const {
+  return std::max(0, std::min(chainsawsPicked - 1, kDamageLevels));
+}
+
+void PlayerController::LoseLevelsToDamage() {
+  // At level 1 nothing is lost, so no "-10Lv" contradicts the unchanged level.
+  const int lost = LevelsLostToDamage();
+  AddChainsaws(-lost, lost > 0, -lost);
+}
+
 void PlayerController::ShowLevelChange(int levelChange) {
   if (!levelChangeText) return;
   engine::WorldText* label = levelChangeText.get();

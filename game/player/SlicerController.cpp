@@ -60,6 +60,22 @@ void SlicerController::EnableChainsawSkin(int chainsawChildIndex) {
   if (headChainsaw && !noHead) headChainsaw->EnableChainsawSkin(chainsawChildIndex, chainsawCount);
 }
 
+void SlicerController::AttachBladesToBody() {
+  engine::Transform* model = transform();
+  engine::Transform* torso = model->Find("Hips/Spine");
+  engine::Transform* head = model->Find("Hips/Spine/Head");
+  // A blade hangs from a holder on the model, or from the model itself.
+  auto attach = [model](Chainsaw* c, engine::Transform* joint) {
+    if (!c || !joint) return;
+    engine::Transform* t = c->transform();
+    engine::Transform* holder = t->parent() && t->parent() != model ? t->parent() : t;
+    if (holder->parent() == model) holder->SetParent(joint, true);
+  };
+  attach(rightChainsaw.get(), torso);
+  attach(leftChainsaw.get(), torso);
+  attach(headChainsaw.get(), head ? head : torso);
+}
+
 void SlicerController::Fields(engine::FieldVisitor& v) {
   v("rightChainsaw", rightChainsaw);
   v("rChainsawLocalRot", rChainsawLocalRot);

@@ -35,6 +35,10 @@ class SlicerController : public engine::Behaviour {
   /// Shows skin `chainsawChildIndex` (1-based) on the right and left blades,
   /// and on the head blade unless CPINoChainsawHead is on.
   void EnableChainsawSkin(int chainsawChildIndex);
+  /// The running blades stop being held in the air by the model: the hand
+  /// blades join the character's torso joint and the head blade its head, so
+  /// a body that falls down takes its blades with it. Nothing without joints.
+  void AttachBladesToBody();
 
   void Awake() override;
   void Start() override;

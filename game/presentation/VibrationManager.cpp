@@ -2,16 +2,24 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Time.h"
+#include "game/presentation/GameSettings.h"
 
 SAWDASH_REGISTER_COMPONENT(VibrationManager);
 
 float VibrationManager::timeVibrate = 0.0f;
 std::vector<engine::HapticKind> VibrationManager::vibrates;
 
+namespace {
+// The player may have switched haptics off: the pulse is then dropped as if felt.
+void Fire(engine::HapticKind kind) {
+  if (GameSettings::HapticsOn()) engine::Haptics::Play(kind);
+}
+}  // namespace
+
 void VibrationManager::PulseNow(engine::HapticKind kind) {
   if (timeVibrate < kCooldown) return;
   timeVibrate = 0.0f;
-  engine::Haptics::Play(kind);
+  Fire(kind);
 }
 
 void VibrationManager::Queue(engine::HapticKind kind) { vibrates.push_back(kind); }
@@ -46,7 +54,7 @@ void VibrationManager::Update() {
     VibrateTime = 0.0f;
     const engine::HapticKind kind = vibrates.front();
     vibrates.erase(vibrates.begin());
-    engine::Haptics::Play(kind);
+    Fire(kind);
   }
 }
 

@@ -130,6 +130,8 @@ void UIManager::SetupUI() {
   Show(rewardStation, false);
   if (GlobalVariables::instance && GlobalVariables::instance->CPINoUI) Show(coinContainer, false);
   if (!IsGameStarted()) Show(startButton, true);
+  // Shown under the cover, but only pressable once the start screen is up.
+  if (startButton && !startScreenUp_) startButton->SetInteractable(false);
   Show(restartButton, false);
   Show(nextButton, false);
   if (engine::Transform* node = CoinCounterNode()) {
@@ -140,13 +142,20 @@ void UIManager::SetupUI() {
 }
 
 void UIManager::StartUI() {
+  startScreenUp_ = true;
+  if (startButton) startButton->SetInteractable(true);
   if (engine::Transform* node = CoinCounterNode()) {
     Tweens::Kill(node);
     Tweens::Scale(node, 1.0f, UISpeed);
   }
   // A press on the field while the cover was still leaving has started the
-  // level: the start screen must not come back over play.
-  if (IsGameStarted()) return;
+  // level: the start screen must not come back over play, nor may the panels
+  // and bars that play has shown be hidden.
+  if (IsGameStarted()) {
+    Show(upgradeCanvas, false);
+    if (!CPIEnvironmentOn()) Show(progressCanvas, false);
+    return;
+  }
   Show(upgradeCanvas, true);
   Show(finalPanel, false);
   Show(losePanel, false);

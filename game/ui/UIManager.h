@@ -173,8 +173,12 @@ class UIManager : public ExtendedBehaviour {
   // ---- screens
   /// Initial visibility, before the first frame.
   void SetupUI();
-  /// Handler of onTransitionEnded: shows the start screen.
+  /// Handler of onTransitionEnded: shows the start screen (only what a run
+  /// already under way leaves hidden).
   void StartUI();
+  /// The start screen is up: the entry transition has ended. Input that
+  /// starts the run waits for it.
+  bool IsStartScreenUp() const { return startScreenUp_; }
   /// Handler of onGameStarted: hides the start screen.
   void GameStartedUI();
   /// Handler of onGameOver: pops in the restart button.
@@ -292,6 +296,7 @@ class UIManager : public ExtendedBehaviour {
   bool joystickUIEnabled_ = false;
   /// Where the stick waits while no finger holds it.
   engine::Vec3 joystickRestPosition_{0.0f};
+  bool startScreenUp_ = false;
 };
 
 }  // namespace Norvel

@@ -23,6 +23,7 @@
 #include "game/player/FinishManager.h"
 #include "game/player/PlayerController.h"
 #include "game/world/Sliceable.h"
+#include "game/world/StrengthMark.h"
 
 SAWDASH_REGISTER_COMPONENT(EnemyController);
 
@@ -120,6 +121,8 @@ void EnemyController::RefreshLevelTextPanel() {
     }
   }
   prevStrongerThanPlayer = stronger;
+  // Told apart without colour too: a skull and a taller stance (not in the arena).
+  if (!sliceable || !sliceable->secondGameSliceable) StrengthMark::Show(*this, stronger);
 }
 
 // ---- every frame ----

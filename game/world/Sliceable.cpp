@@ -29,6 +29,7 @@
 #include "game/player/FinishManager.h"
 #include "game/player/PlayerController.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/CutFeedback.h"
 #include "game/presentation/VibrationManager.h"
 #include "game/ui/UIManager.h"
 #include "game/world/EnemyController.h"
@@ -164,6 +165,9 @@ void Sliceable::SliceFinished() {
   if (isCharacter) CharacterParts();
   if (isObject) ObjectParts();
   if (isCoins) CoinSack();
+  // The hit-stop, shake and "+N" of a cut on the track.
+  if (!gameCompleteSliceable && !secondGameSliceable && !isBoss)
+    CutFeedback::Cut(lastSlice_.cutPosition, isCharacter && enemyController ? enemyController->level : 0);
 }
 
 void Sliceable::ArenaCutRewards() {

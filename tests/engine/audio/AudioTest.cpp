@@ -35,7 +35,7 @@ class AudioTest : public ::testing::Test {
 };
 
 TEST_F(AudioTest, TheTenGameSoundsAreMadeByCode) {
-  ASSERT_EQ(SynthSounds::Names().size(), 10u);
+  ASSERT_EQ(SynthSounds::Names().size(), 11u) << "the ten sounds and the music";
   std::set<size_t> lengths;
   for (std::string_view name : {"Slice", "BossSlice", "FinalSlice", "CoinSack", "Damage", "Pickup", "Boing",
                                 "Jump", "Win", "Upgrade"}) {
@@ -58,6 +58,20 @@ TEST_F(AudioTest, TheTenGameSoundsAreMadeByCode) {
     EXPECT_EQ(AudioClip::Find(name), clip);  // made once
   }
   EXPECT_EQ(lengths.size(), 10u);  // ten different sounds
+}
+
+TEST_F(AudioTest, TheMusicIsALoopThatJoinsWithoutAClick) {
+  auto clip = AudioClip::Find("Music");
+  ASSERT_TRUE(clip);
+  EXPECT_NEAR(clip->length(), 8.0f, 0.01f);
+  const auto& s = clip->samples();
+  int peak = 0;
+  for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+  EXPECT_GT(peak, 12000);
+  EXPECT_LT(peak, 32767);
+  // Quiet at both ends: the last sample runs into the first when it loops.
+  EXPECT_LT(std::abs(int(s.back()) - int(s.front())), 400);
+  EXPECT_LT(std::abs(int(s.back())), 400);
   EXPECT_EQ(AudioClip::Find("NoSuchSound"), nullptr);
 }
 

@@ -36,11 +36,13 @@ class ContactTest : public RunnerFixture {
 
 struct DamageCase {
   int level, after;
+  const char* label;  ///< the level-change label shown, empty when none is
 };
 
 TEST_F(ContactTest, DamageCostsUpToTenLevelsButNeverTheLast) {
   StartRun();
-  const DamageCase cases[] = {{1, 1}, {5, 1}, {15, 5}, {11, 1}, {12, 2}};
+  const DamageCase cases[] = {
+      {1, 1, ""}, {5, 1, "-4Lv"}, {15, 5, "-10Lv"}, {11, 1, "-10Lv"}, {12, 2, "-10Lv"}};
   for (const DamageCase& c : cases) {
     player->ChangeChainsaw(c.level);
     RunFor(1.1f);  // any earlier stumble is over
@@ -48,10 +50,13 @@ TEST_F(ContactTest, DamageCostsUpToTenLevelsButNeverTheLast) {
     engine::Haptics::Current().ClearHistory();
     VibrationManager::timeVibrate = 1.0f;
     engine::GameObject* zone = Trigger("DamageTrigger", body()->position() + Vec3(0, 0, 40));
+    player->levelChangeText->SetText("");
+    player->levelChangeText->color.w = 0.0f;
     Touch(zone);
     EXPECT_EQ(player->chainsawsPicked, c.after) << "at level " << c.level;
     EXPECT_EQ(zone->tag(), engine::kUntagged);
-    EXPECT_EQ(player->levelChangeText->text(), "-10Lv");
+    EXPECT_EQ(player->levelChangeText->text(), c.label) << "at level " << c.level;
+    EXPECT_EQ(player->levelChangeText->color.w, *c.label ? 1.0f : 0.0f) << "at level " << c.level;
     EXPECT_EQ(Pulses(engine::HapticKind::SoftImpact), 1);
     // The stumble pushes the runner 3 units back over a second.
     RunFor(1.0f);

@@ -207,20 +207,24 @@ TEST_F(StrengthTest, AnEqualLevelEnemyIsCut) {
 
 struct StrongerCase {
   int player, enemy, after;
+  const char* label;  ///< the level-change label shown, empty when none is
 };
 
 TEST_F(StrengthTest, AStrongerEnemyCostsUpToTenLevelsAndStumbles) {
   StartRun();
-  const StrongerCase cases[] = {{15, 30, 5}, {5, 6, 1}, {1, 2, 1}};
+  const StrongerCase cases[] = {{15, 30, 5, "-10Lv"}, {5, 6, 1, "-4Lv"}, {1, 2, 1, ""}};
   for (const StrongerCase& c : cases) {
     player->ChangeChainsaw(c.player);
     Frame();
     EnemyController* e = Enemy(c.enemy);
+    player->levelChangeText->SetText("");
+    player->levelChangeText->color.w = 0.0f;
     Touch(e);
     EXPECT_TRUE(e->GetComponent<engine::SliceTrigger>()->disableSlicing);
     EXPECT_TRUE(e->disabled);
     EXPECT_EQ(player->chainsawsPicked, c.after) << c.player << " against " << c.enemy;
-    EXPECT_EQ(player->levelChangeText->text(), "-10Lv");
+    EXPECT_EQ(player->levelChangeText->text(), c.label) << c.player << " against " << c.enemy;
+    EXPECT_EQ(player->levelChangeText->color.w, *c.label ? 1.0f : 0.0f);
     EXPECT_FALSE(player->died);
     Frame();
     EXPECT_TRUE(player->stumbling);

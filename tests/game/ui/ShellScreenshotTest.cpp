@@ -91,9 +91,9 @@ TEST_F(ShellScreenshotTest, StartScreenAfterTheTransition) {
   ASSERT_EQ(p.width, kWidth);
   EXPECT_TRUE(Near(At(p, -220, -420), 0x2f, 0xbf, 0x4a)) << "the start button, beside its label";
   EXPECT_TRUE(Near(At(p, -468, -768), 0x2f, 0x6f, 0xd8)) << "the start-level upgrade button";
-  EXPECT_TRUE(Near(At(p, -250, 625), 255, 235, 4, 30)) << "the current level's yellow dot";
-  EXPECT_TRUE(Near(At(p, -50, 625), 255, 255, 255, 20)) << "a dot ahead, white";
-  EXPECT_GT(Count(p, -250, 620, 250, 760, 255, 255, 255, 20), 40) << "the STAGE caption";
+  EXPECT_TRUE(Near(At(p, -250, 595), 255, 235, 4, 30)) << "the current level's yellow dot";
+  EXPECT_TRUE(Near(At(p, -50, 595), 255, 255, 255, 20)) << "a dot ahead, white";
+  EXPECT_GT(Count(p, -250, 590, 250, 730, 255, 255, 255, 20), 40) << "the STAGE caption";
   EXPECT_FALSE(Near(At(p, -480, 0), 0xff, 0x9f, 0x1c, 40)) << "the cover has gone: the scene shows";
   EXPECT_GT(Count(p, 170, 800, 230, 860, 0xf5, 0xb8, 0x1a, 60), 20) << "the coin icon of the counter";
 }

@@ -163,6 +163,9 @@ TEST_F(UIManagerTest, JoystickSwitchTurnsDrawingOffAndKeepsTheObjects) {
   WithoutTransition();
   Load();
   Frame();
+  // The stick is used in the arena, with the start screen (and its buttons) gone.
+  ui().startButton->Click();
+  Frame();
   auto& input = engine::InputSystem::Current();
   for (bool on : {true, false}) {
     ui().EnableJoystickUI(on);
