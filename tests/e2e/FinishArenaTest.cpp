@@ -224,11 +224,19 @@ TEST_F(FinishArenaRun, AFirstLevelWonThroughTheFinishAndTheArena) {
 
   // The finish run: through the line-up, the jump at the boss, its cut in slow motion.
   FinishManager& finish = *FinishManager::instance;
-  auto* bossSlicer = finish.boss->GetComponent<engine::CharacterSlicer>();
-  ASSERT_NE(bossSlicer, nullptr);
+  ASSERT_NE(finish.boss->GetComponent<engine::CharacterSlicer>(), nullptr);
+  // The cut replaces the figure by its parts (the figure's own object goes), so
+  // the cut is seen in the parts, never through a pointer kept across frames.
+  auto bossPartCount = [] {
+    int n = 0;
+    for (engine::SlicedPart* part : engine::FindObjectsOfType<engine::SlicedPart>())
+      if (Sliceable* s = part->GetComponent<Sliceable>(); s && s->isBoss) ++n;
+    return n;
+  };
+  ASSERT_EQ(bossPartCount(), 0);
   ASSERT_TRUE(RunUntil([&] { return engine::Time::timeScale() < 1.0f; }, 15.0f)) << "no slow motion";
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.3f);
-  EXPECT_TRUE(bossSlicer->IsCut()) << "slow motion comes after the hidden blade's cut";
+  EXPECT_EQ(bossPartCount(), 2) << "slow motion comes after the hidden blade's cut";
   EXPECT_FLOAT_EQ(GlobalVariables::instance->scoreMultiplier, 5.0f) << "the last block cut is X5";
   EXPECT_EQ(p->chainsawsPicked, p->pickUpsToReachMaxZScale) << "raised to the maximum for the boss";
   Frame(20);  // the halves fly apart in slow motion
