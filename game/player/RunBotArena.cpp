@@ -103,8 +103,8 @@ void RunBot::ReleaseStick() {
 void RunBot::DriveToward(const Vec3& goal) {
   auto& input = engine::InputSystem::Current();
   if (!stickDown_) {
-    stickCentre_ = Vec2(static_cast<float>(engine::Screen::width()) * kStickX,
-                        static_cast<float>(engine::Screen::height()) * kStickY);
+    // Not over a pad's panel: a finger that goes down on its button clicks it.
+    stickCentre_ = ClearPoint(Vec2(kStickX, kStickY));
     input.InjectFingerDown(kBotFinger, stickCentre_);
     stickDown_ = true;
     return;

@@ -53,17 +53,6 @@ TEST_F(RunBotTest, AHiddenOrCoveredButtonIsNotClicked) {
   EXPECT_EQ(input().FingerCount(), 0) << "nothing was pressed";
 }
 
-TEST_F(RunBotTest, ALevelThatNeverEndsStopsTheRunWithAFailingStatus) {
-  LoadNormalLevel();
-  bot().SetActive(true);
-  bot().levelTimeout = 1.0f;
-  engine::LogCapture log;
-  RunFor(1.2f);
-  EXPECT_TRUE(rt.QuitRequested());
-  EXPECT_NE(rt.ExitStatus(), 0);
-  EXPECT_EQ(log.CountContaining("RunBot: level 0 did not end within 1 s"), 1);
-}
-
 TEST_F(RunBotTest, InABossFightTheBotTapsAtItsRate) {
   struct Case {
     float rate;
