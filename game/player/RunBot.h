@@ -108,8 +108,8 @@ class RunBot : public engine::Behaviour {
   bool HandleAd(float dt);
   /// The offline-income panel: claimed once its claim button shows.
   bool HandleOfflineIncome(float dt);
-  /// Lifts the steering finger and the stick's finger.
-  void LiftFingers();
+  /// Lifts the steering finger and the stick's finger; true when one was down.
+  bool LiftFingers();
   /// A screen point near `share` (fractions of the screen, origin top left)
   /// with no interface element under it; `share` itself when none nearby is clear.
   static engine::Vec2 ClearPoint(engine::Vec2 share);

@@ -39,16 +39,21 @@ bool RunBot::HandlePanels(float dt) {
   return HandleOfflineIncome(dt);
 }
 
-void RunBot::LiftFingers() {
+bool RunBot::LiftFingers() {
+  const bool lifted = stickDown_ || fingerDown_;
   ReleaseStick();
   if (fingerDown_) engine::InputSystem::Current().InjectFingerUp(kBotFinger, finger_);
   fingerDown_ = false;
+  return lifted;
 }
 
 bool RunBot::HandleAd(float dt) {
   if (!engine::Services::Get().advertising().IsShowingAd()) return false;
-  LiftFingers();
-  if (!adView_) adView_ = engine::FindObjectOfType<engine::ui::AdOverlayView>(/*includeInactive=*/true);
+  // A finger that comes up goes down again only in the next frame.
+  if (LiftFingers()) return true;
+  if (!adView_ || !adView_->showing())
+    for (engine::ui::AdOverlayView* v : engine::FindObjectsOfType<engine::ui::AdOverlayView>(true))
+      if (v->showing()) adView_ = v;
   engine::ui::AdOverlayView* view = adView_.get();
   // An ad with no face on this screen closes by itself or not at all: wait.
   if (!view || !view->showing() || !view->closeButtonShown()) return true;
@@ -66,7 +71,7 @@ bool RunBot::HandleOfflineIncome(float dt) {
   Norvel::UIManager* ui = Norvel::UIManager::instance.get();
   engine::GameObject* panel = ui ? ui->offlineIncomeCanvas.get() : nullptr;
   if (!panel || !panel->activeInHierarchy()) return false;
-  LiftFingers();
+  if (LiftFingers()) return true;
   panelWait_ -= dt;
   // Until the count-up shows the button, and after the claim until the panel goes, there is nothing to press.
   engine::ui::Button* claim = ui->claimOfflineIncomeButton.get();
