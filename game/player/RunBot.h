@@ -11,7 +11,8 @@
 // it drives the on-screen joystick toward the nearest standing zombie, walks
 // onto the upgrade pad to buy energy when the battery is empty and it can
 // pay, and otherwise onto the finish pad to press the finish button
-// (RunBotArena.cpp). Buttons are pressed with a finger over them, so the
+// (RunBotArena.cpp); after `arenaTimeout` seconds in the arena it goes for
+// the finish whatever still stands. Buttons are pressed with a finger over them, so the
 // interface's event system clicks them. When the result panel has counted it
 // prints one line:
 //   level=<stored level> kind=run result=<win|lose> chainsaws=<n> coins=<balance>
@@ -54,6 +55,9 @@ class RunBot : public engine::Behaviour {
   float lookAhead = 24.0f;
   /// Seconds after a loss before the bot gives up waiting for the lose panel's count.
   float resultTimeout = 6.0f;
+  /// Game seconds in the arena after which the bot leaves the zombies still
+  /// standing and presses the finish button.
+  float arenaTimeout = 150.0f;
   /// Taps per second in a boss fight (--tap-rate).
   float tapRate = 8.0f;
   /// The injected finger the bot plays with.
@@ -132,6 +136,7 @@ class RunBot : public engine::Behaviour {
   engine::Vec2 clickAt_{0.0f};
   float clickWait_ = 0.0f;
   int arenaStanding_ = -1;
+  float arenaStartedAt_ = 0.0f;
   int arenaCut_ = 0;
   engine::Vec3 lastArenaPosition_{0.0f};
   float stuckFor_ = 0.0f;

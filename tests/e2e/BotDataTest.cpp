@@ -225,6 +225,32 @@ TEST(BotData, PlaysItsLevelsToTheEndWithEveryStoredValueAtAnExtreme) {
   }
 }
 
+TEST(BotData, LeavesAnArenaItCannotClearInTimeByTheFinishButton) {
+  // Zombies that resist for ages and coins enough for energy without end: the
+  // arena cannot be cleared, and the level still ends, by the finish pad.
+  const fs::path dir = TestDir("slow");
+  fs::remove_all(dir);
+  {
+    engine::KeyValueStore store;
+    ASSERT_TRUE(store.Open(dir / "prefs.db"));
+    store.SetFloat(keys::kResistanceTime.name, 1e9f);
+    store.SetInt(keys::kCoins.name, INT_MAX);
+  }
+  const GameOutput run =
+      RunGame("--headless --autoplay --levels 1 --data-dir " + dir.string(), dir.string() + ".err");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto lines = ResultLines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  EXPECT_NE(lines[0].find(" result=win "), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" arena=0/8 "), std::string::npos) << lines[0];
+  std::smatch seconds;
+  ASSERT_TRUE(std::regex_search(lines[0], seconds, std::regex(" seconds=(\\d+)")));
+  // The road, the bot's time among the zombies, the walk to the finish pad and the panel.
+  EXPECT_LT(std::stoi(seconds[1]), 60 + 150 + 40) << lines[0];
+  fs::remove_all(dir);
+  fs::remove(dir.string() + ".err");
+}
+
 TEST(BotData, AGameplaySceneThatDoesNotLoadEndsTheRunWithItsLine) {
   // The shipped content with its gameplay scene cut short.
   const fs::path content = TestDir("content");
