@@ -61,7 +61,7 @@ using Values = std::map<std::string, std::string>;
 struct Options {
   fs::path game;
   int kills = 60;
-  int frames = 3000;  // the level, its win panel, and the load of the boss fight
+  int frames = 12000;  // each level's cap: the seeded level and the boss fight after it end well within it
   bool keep = false;
 };
 

@@ -32,9 +32,10 @@ bool StartUp(Runtime& rt, const AppOptions& options) {
   if (!options.recordPath.empty() && !rt.System<Recorder>().Start(options.recordPath, options)) return false;
   Services::Get().SetDataFolder(dataDir);
   // Desktop ads are an overlay; with nobody to close them, a headless run
-  // skips rewarded videos unless told otherwise.
+  // skips rewarded videos unless told otherwise. The bot closes its ads itself.
   ui::AdOverlayOptions ads = options.ads;
-  if (options.headless && !options.adsRewardGiven) ads.reward = ui::AdOverlayOptions::Outcome::Skipped;
+  if (options.headless && !options.autoplay && !options.adsRewardGiven)
+    ads.reward = ui::AdOverlayOptions::Outcome::Skipped;
   ui::AdOverlay::Install(ads);
   ContentLoader::InstallScenes(rt);
   if (rt.BuildList().empty() || !rt.LoadSceneImmediate(0)) {

@@ -55,7 +55,7 @@ std::string Ranged(std::string_view name, std::string_view text, T& out, T lo, T
 
 const std::vector<ValueOption>& Values() {
   static const std::vector<ValueOption> values = {
-      {"--frames", "N", "run N frames, then quit",
+      {"--frames", "N", "run N frames, then quit (with --autoplay: fail a level not ended within N frames)",
        [](AppOptions& o, std::string_view v) { return Ranged("--frames", v, o.frames, 0, 100000000); }},
       {"--frame", "N", "with --screenshot: the frame to capture (default 30)",
        [](AppOptions& o, std::string_view v) { return Ranged("--frame", v, o.frames, 1, 100000000); }},

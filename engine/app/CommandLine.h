@@ -17,7 +17,7 @@ struct AppOptions {
   bool dumpPrefs = false;     ///< print the stored values and exit
   bool autoplay = false;      ///< a bot plays (headless runs)
   bool gles = false;          ///< ask for OpenGL ES 3.0 instead of GL 3.3 core
-  int frames = 0;             ///< frames to run; 0: until quit (headless: kDefaultHeadlessFrames, or the bot quits)
+  int frames = 0;             ///< frames to run (0: the default); with autoplay, a cap per level (0: none)
   int levels = 0;             ///< levels the bot plays before quitting; 0: no limit
   float tapRate = kDefaultTapRate;  ///< the bot's taps per second in a boss fight
   float fps = 60;             ///< headless frame rate (fixed frame time 1/fps)
@@ -31,7 +31,7 @@ struct AppOptions {
   std::filesystem::path screenshotPath;
   std::filesystem::path contentDir;  ///< empty: the project's content/
   ui::AdOverlayOptions ads;          ///< --ads=ready|none, --ads-reward=earned|skipped
-  bool adsRewardGiven = false;       ///< headless runs without it skip rewarded videos
+  bool adsRewardGiven = false;       ///< headless runs without it (and without the bot) skip rewarded videos
   bool profile = false;              ///< print the per-phase frame profile at the end
   std::filesystem::path recordPath;  ///< write the run's input there (--record)
   std::filesystem::path replayPath;  ///< play that recording back headless (--replay)

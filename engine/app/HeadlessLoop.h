@@ -7,13 +7,19 @@ namespace engine {
 
 class Runtime;
 
-/// Exit status of a bot run that reached its frame limit without finishing.
+/// Exit status of a headless run that did not do its task: a scene failed to
+/// load, or a bot did not finish its levels (it stalled, a level ran past
+/// --frames, or the game quit first).
 inline constexpr int kUnfinishedStatus = 3;
+/// Game seconds a bot run may go without a level ending before it counts as stalled.
+inline constexpr double kStallSeconds = 600.0;
 
-/// Runs frames until the game quits or `options.frames` frames have run
-/// (when 0: AppOptions::kDefaultHeadlessFrames, or an hour of game time with
-/// --autoplay, where the bot quits). Returns the exit status: the one the
-/// game quit with, or kUnfinishedStatus when a bot never finished.
+/// Runs frames until the game quits. Without --autoplay it stops after
+/// `options.frames` frames (0: AppOptions::kDefaultHeadlessFrames). A bot run
+/// has no limit as a whole: it goes on until the bot quits, but every level
+/// must end within kStallSeconds of game time and, when `options.frames` is
+/// set, within that many frames. Returns the status the game quit with, or
+/// kUnfinishedStatus with one warning line that says why.
 int RunHeadless(Runtime& rt, const AppOptions& options);
 
 }  // namespace engine

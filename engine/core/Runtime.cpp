@@ -545,7 +545,11 @@ void Runtime::ReplaceActiveScene(int buildIndex) {
     Log::Warning("LoadScene " + std::to_string(buildIndex) + ": no scene loader installed; the scene is empty");
   }
   EndBuild();
-  if (!ok) Log::Warning("LoadScene " + std::to_string(buildIndex) + ": the scene failed to load");
+  if (!ok) {
+    ++failedSceneLoads_;
+    lastFailedScene_ = buildIndex;
+    Log::Warning("LoadScene " + std::to_string(buildIndex) + ": the scene failed to load");
+  }
   ReleaseGraveyard();
 }
 

@@ -147,6 +147,10 @@ public:
   void DontDestroyOnLoad(GameObject* root);
   /// Scenes loaded so far (the first load is 1).
   int SceneLoadCount() const { return sceneLoads_; }
+  /// Scene loads whose loader reported a failure, and the build index of the
+  /// last one (-1 while none has failed).
+  int FailedSceneLoads() const { return failedSceneLoads_; }
+  int LastFailedScene() const { return lastFailedScene_; }
 
   // ---- objects ----
   GameObject* CreateObject(std::string name, Transform* parent, Scene* scene = nullptr);
@@ -271,6 +275,8 @@ public:
   int pendingLoad_ = -1;
   std::vector<std::shared_ptr<AsyncOperation>> asyncLoads_;
   int sceneLoads_ = 0;
+  int failedSceneLoads_ = 0;
+  int lastFailedScene_ = -1;
 
   std::vector<Behaviour*> behaviours_;  // creation order; null slots compacted at frame end
   size_t behaviourCount_ = 0;

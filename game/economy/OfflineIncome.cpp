@@ -95,7 +95,13 @@ std::optional<OfflineIncome::Clock::time_point> OfflineIncome::ParseLocalTime(st
   local.tm_isdst = -1;  // the zone's own rule for that date
   const std::time_t seconds = std::mktime(&local);
   if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-  return Clock::from_time_t(seconds);
+  // The clock counts nanoseconds and holds only about 292 years either side of
+  // 1970: a date beyond would wrap round (a far future one reading as long
+  // past). Dates before 1900 or after 2200 are measured from those years,
+  // long past or still to come on any day the game is played.
+  constexpr std::time_t kEarliest = -2208988800;  // 1900-01-01 00:00 UTC
+  constexpr std::time_t kLatest = 7258118400;     // 2200-01-01 00:00 UTC
+  return Clock::from_time_t(std::clamp(seconds, kEarliest, kLatest));
 }
 
 // ------------------------------------------------------------ income

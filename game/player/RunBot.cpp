@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/app/BotProgress.h"
 #include "engine/app/LaunchOptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -34,18 +35,12 @@ using engine::Vec3;
 
 namespace {
 
-// Levels played so far in this run of the program (it outlives scene reloads).
-struct BotRecord {
-  explicit BotRecord(engine::Runtime&) {}
-  int levelsPlayed = 0;
-};
-
 constexpr float kPressRetrySeconds = 0.5f;
 constexpr float kFingerMargin = 40.0f;
 constexpr float kLaneStep = 0.25f;
 constexpr float kContinueDelay = 1.5f;
-/// Exit status of a run whose bot stalled (a level that never ends).
-constexpr int kStalledStatus = 3;
+/// Where the bot presses to start a level, as fractions of the screen.
+constexpr engine::Vec2 kPressShare{0.5f, 0.4f};
 
 // What lies ahead, as seen from the track: distance along it and side offset.
 struct Thing {
@@ -67,9 +62,7 @@ void RunBot::Start() {
 }
 
 void RunBot::Press() {
-  const float w = static_cast<float>(engine::Screen::width());
-  const float h = static_cast<float>(engine::Screen::height());
-  finger_ = {w * 0.5f, h * 0.4f};
+  finger_ = ClearPoint(kPressShare);
   engine::InputSystem::Current().InjectFingerDown(kBotFinger, finger_);
   fingerDown_ = true;
 }
@@ -173,13 +166,7 @@ void RunBot::LateUpdate() {
   Norvel::GManager* gm = Norvel::GManager::instance.get();
   if (!p || !gm) return;
   const float dt = engine::Time::unscaledDeltaTime();
-  if (engine::Time::timeAsDouble() - startTime_ > levelTimeout &&
-      !engine::Runtime::Current().QuitRequested()) {
-    engine::Log::Warningf("RunBot: level {} did not end within {} s; the run is stalled", startLevel_,
-                          levelTimeout);
-    engine::Runtime::Current().RequestQuit(kStalledStatus);
-    return;
-  }
+  if (HandlePanels(dt)) return;
 
   if (reported_) {
     PressResultButton(dt);
@@ -255,10 +242,9 @@ void RunBot::Report(const std::string& line) {
   fingerDown_ = false;
 
   engine::Runtime& rt = engine::Runtime::Current();
-  auto& record = rt.System<BotRecord>();
-  ++record.levelsPlayed;
+  const int ended = ++rt.System<engine::BotProgress>().levelsEnded;
   const int wanted = rt.System<engine::LaunchOptions>().options.levels;
-  if (wanted > 0 && record.levelsPlayed >= wanted) {
+  if (wanted > 0 && ended >= wanted) {
     rt.RequestQuit();
     return;
   }

@@ -11,7 +11,8 @@
 // it drives the on-screen joystick toward the nearest standing zombie, walks
 // onto the upgrade pad to buy energy when the battery is empty and it can
 // pay, and otherwise onto the finish pad to press the finish button
-// (RunBotArena.cpp). Buttons are pressed with a finger over them, so the
+// (RunBotArena.cpp); after `arenaTimeout` seconds in the arena it goes for
+// the finish whatever still stands. Buttons are pressed with a finger over them, so the
 // interface's event system clicks them. When the result panel has counted it
 // prints one line:
 //   level=<stored level> kind=run result=<win|lose> chainsaws=<n> coins=<balance>
@@ -24,8 +25,15 @@
 // prints
 //   level=<stored level> kind=boss result=<win|lose> boss=<index> health=<left>/<start> coins=<balance>
 //   seconds=<simulated>
-// then presses the next button. A level that does not end within
-// `levelTimeout` seconds of game time stops the run with a failing exit status.
+// then presses the next button.
+//
+// Panels that come between it and play are answered as a player answers
+// them (RunBotPanels.cpp): the offline-income panel is claimed, a full-screen
+// ad is closed with its close button once it shows, and a rewarded video is
+// closed at once, declining its reward: the bot buys only with coins. Its
+// presses on the play field and the joystick go down where no interface
+// element is. Each level it ends counts in engine::BotProgress, which the
+// headless loop watches for a stall.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -36,8 +44,9 @@
 class PlayerController;
 class LevelBuilder;
 namespace engine::ui {
+class AdOverlayView;
 class Button;
-}
+}  // namespace engine::ui
 
 class RunBot : public engine::Behaviour {
   SAWDASH_COMPONENT(RunBot)
@@ -46,8 +55,9 @@ class RunBot : public engine::Behaviour {
   float lookAhead = 24.0f;
   /// Seconds after a loss before the bot gives up waiting for the lose panel's count.
   float resultTimeout = 6.0f;
-  /// Game seconds a level may last before the bot calls the run stalled.
-  float levelTimeout = 300.0f;
+  /// Game seconds in the arena after which the bot leaves the zombies still
+  /// standing and presses the finish button.
+  float arenaTimeout = 150.0f;
   /// Taps per second in a boss fight (--tap-rate).
   float tapRate = 8.0f;
   /// The injected finger the bot plays with.
@@ -95,6 +105,19 @@ class RunBot : public engine::Behaviour {
   // ---- boss fight (RunBotBoss.cpp)
   void BossLateUpdate();
 
+  // ---- panels in the way of play (RunBotPanels.cpp)
+  /// Answers a full-screen ad or the offline-income panel; true while one holds the bot.
+  bool HandlePanels(float dt);
+  /// A full-screen ad: closed once its close button shows, a rewarded video at once.
+  bool HandleAd(float dt);
+  /// The offline-income panel: claimed once its claim button shows.
+  bool HandleOfflineIncome(float dt);
+  /// Lifts the steering finger and the stick's finger; true when one was down.
+  bool LiftFingers();
+  /// A screen point near `share` (fractions of the screen, origin top left)
+  /// with no interface element under it; `share` itself when none nearby is clear.
+  static engine::Vec2 ClearPoint(engine::Vec2 share);
+
   engine::Ref<PlayerController> player_;
   bool active_ = false;
   bool fingerDown_ = false;
@@ -113,6 +136,7 @@ class RunBot : public engine::Behaviour {
   engine::Vec2 clickAt_{0.0f};
   float clickWait_ = 0.0f;
   int arenaStanding_ = -1;
+  float arenaStartedAt_ = 0.0f;
   int arenaCut_ = 0;
   engine::Vec3 lastArenaPosition_{0.0f};
   float stuckFor_ = 0.0f;
@@ -120,4 +144,7 @@ class RunBot : public engine::Behaviour {
   // Boss fight state (RunBotBoss.cpp).
   float tapWait_ = 0.0f;
   bool sawFight_ = false;
+  // Panel state (RunBotPanels.cpp).
+  float panelWait_ = 0.0f;
+  engine::Ref<engine::ui::AdOverlayView> adView_;
 };

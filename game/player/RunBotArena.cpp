@@ -103,8 +103,8 @@ void RunBot::ReleaseStick() {
 void RunBot::DriveToward(const Vec3& goal) {
   auto& input = engine::InputSystem::Current();
   if (!stickDown_) {
-    stickCentre_ = Vec2(static_cast<float>(engine::Screen::width()) * kStickX,
-                        static_cast<float>(engine::Screen::height()) * kStickY);
+    // Not over a pad's panel: a finger that goes down on its button clicks it.
+    stickCentre_ = ClearPoint(Vec2(kStickX, kStickY));
     input.InjectFingerDown(kBotFinger, stickCentre_);
     stickDown_ = true;
     return;
@@ -136,6 +136,7 @@ void RunBot::PlayArena(float dt) {
   if (arenaStanding_ < 0) {
     arenaStanding_ = static_cast<int>(standing.size());
     lastArenaPosition_ = p->transform()->position();
+    arenaStartedAt_ = engine::Time::unscaledTime();
   }
   if (p->enteringUpgrade) return;  // the pad takes the character to its centre
 
@@ -145,9 +146,11 @@ void RunBot::PlayArena(float dt) {
   const bool canPay = data && data->HasCoins(arena->energyPrice);
 
   // Pick the goal: a zombie while there is energy, energy when it can be bought, else the finish.
+  // Zombies resist longer every level; past its time in the arena the bot takes the finish.
+  const bool cutting = !standing.empty() && engine::Time::unscaledTime() - arenaStartedAt_ <= arenaTimeout;
   Vec3 goal = PadPosition(arena->finishSpot);
   engine::ui::Button* button = ui->finishButton.get();
-  if (!standing.empty() && !batteryEmpty) {
+  if (cutting && !batteryEmpty) {
     float best = 1e9f;
     for (Sliceable* s : standing) {
       const float dist = glm::length(Flat(s->transform()->position() - here));
@@ -157,7 +160,7 @@ void RunBot::PlayArena(float dt) {
       }
     }
     button = nullptr;
-  } else if (!standing.empty() && canPay) {
+  } else if (cutting && canPay) {
     goal = PadPosition(arena->upgradesSpot);
     button = ui->energyUpgradeButton.get();
   }

@@ -5,6 +5,7 @@
 // panel kept in the build's artifacts folder (SAWDASH_ARTIFACTS to change it),
 // and one lost by never tapping after the first hit.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -74,7 +75,8 @@ class BossFightRun : public ::testing::Test {
   void Start(bool render) {
     dir =
         fs::temp_directory_path() /
-        ("sawdash-e2e-boss-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("sawdash-e2e-boss-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     {

@@ -9,6 +9,7 @@
 // folder (SAWDASH_ARTIFACTS to change it): "finish-boss-cut.png",
 // "finish-arena.png" and "finish-win-panel.png".
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,7 @@ class FinishArenaRun : public ::testing::Test {
     int w = 0, h = 0;
     ctx->DrawableSize(w, h);
     engine::Screen::Set(w, h);
-    dir = fs::temp_directory_path() / "sawdash-e2e-finish-arena";
+    dir = fs::temp_directory_path() / ("sawdash-e2e-finish-arena-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     engine::Services::Get().Install(std::make_unique<engine::LocalAnalytics>());
     engine::AppOptions options;

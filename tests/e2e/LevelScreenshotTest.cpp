@@ -3,6 +3,7 @@
 // two halves apart. The PNG is kept in the build's artifacts folder
 // (SAWDASH_ARTIFACTS to change it) as "level-cut.png".
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,7 +66,7 @@ TEST(LevelScreenshotTest, AZombieBeingCut) {
   ctx->DrawableSize(w, h);
   engine::Screen::Set(w, h);
 
-  const fs::path dir = fs::temp_directory_path() / "sawdash-e2e-screenshot";
+  const fs::path dir = fs::temp_directory_path() / ("sawdash-e2e-screenshot-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   engine::Runtime rt;
   engine::Services::Get().Install(std::make_unique<engine::LocalAnalytics>());

@@ -3,6 +3,7 @@
 // lines and end, and the first level's hash is pinned.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -55,7 +56,8 @@ class Replay : public ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() /
           ("sawdash-replay-e2e-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -2,6 +2,7 @@
 // scripted finger input up to a loss (checked through the store and the
 // analytics file), and the bot winning the shipped levels through the arena.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -39,7 +40,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 fs::path TestDir() {
   return fs::temp_directory_path() /
-         ("sawdash-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+         ("sawdash-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+          std::to_string(::getpid()));
 }
 
 /// A game started the way the executable starts it, headless, in its own data folder.

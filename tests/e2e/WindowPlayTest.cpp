@@ -9,6 +9,7 @@
 // driver stands in.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -248,7 +249,7 @@ TEST(WindowPlayTest, EveryShippedLevelPlayedByMouseToTheFinishWithoutAFallOrABlo
   ASSERT_GE(levels.size(), 3u);
   for (size_t level = 0; level < levels.size(); ++level) {
     SCOPED_TRACE("level index " + std::to_string(level));
-    const Played p = PlayLevel(static_cast<int>(level), fs::temp_directory_path() / "sawdash-e2e-window");
+    const Played p = PlayLevel(static_cast<int>(level), fs::temp_directory_path() / ("sawdash-e2e-window-" + std::to_string(::getpid())));
     std::printf("level %zu: %s at %.1f of %.1f after %d frames, %d blocked\n", level,
                 p.reachedFinish ? "finish line" : "stopped", p.distance, p.finish, p.frames, p.blocked);
     EXPECT_TRUE(p.failure.empty()) << p.failure;
@@ -256,7 +257,7 @@ TEST(WindowPlayTest, EveryShippedLevelPlayedByMouseToTheFinishWithoutAFallOrABlo
                                  << " frames";
     EXPECT_EQ(p.blocked, 0) << p.blocked << " frames with scenery between the camera and the runner";
   }
-  fs::remove_all(fs::temp_directory_path() / "sawdash-e2e-window");
+  fs::remove_all(fs::temp_directory_path() / ("sawdash-e2e-window-" + std::to_string(::getpid())));
 }
 
 }  // namespace

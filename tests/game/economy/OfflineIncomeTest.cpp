@@ -190,6 +190,24 @@ TEST_F(OfflineIncomeTest, UnderAMinuteAndTimesInTheFuturePayNothing) {
   }
 }
 
+TEST_F(OfflineIncomeTest, DatesBeyondTheClocksRangeAreLongPastOrStillToCome) {
+  struct Case {
+    const char* stored;
+    int minutes;  ///< after the cap; below 1 pays nothing
+  } cases[] = {{"01/01/0001 00:00:00", OfflineIncome::kMaxMinutes},
+               {"12/31/1899 23:59:59", OfflineIncome::kMaxMinutes},
+               {"01/01/2201 00:00:00", -1},
+               {"12/31/9999 23:59:59", -1}};
+  for (const Case& c : cases) {
+    engine::Prefs::SetString(StoredKeys::kLastLogin.name, c.stored);
+    Start(std::nullopt, 1);
+    EXPECT_EQ(income->minutesPassed, c.minutes) << c.stored;
+    EXPECT_EQ(PanelShown(), c.minutes > 0) << c.stored;
+    EXPECT_EQ(income->generatedIncome, c.minutes > 0 ? OfflineIncome::Income(1, c.minutes) : 0) << c.stored;
+    EXPECT_TRUE(Stored()) << "nothing claimed yet: " << c.stored;
+  }
+}
+
 TEST_F(OfflineIncomeTest, AStoredTimeLeftUnpaidIsMeasuredAgainAtTheNextLoad) {
   Start(seconds(30), 3);
   EXPECT_FALSE(PanelShown());

@@ -1,11 +1,17 @@
 // The bot on the shipped scene: its clicks go through the event system like a
-// player's, it taps through a boss fight at its rate, and a level that never
-// ends stops the run with a failing status.
+// player's, it claims the offline income and closes ads by their buttons
+// before it plays, and it taps through a boss fight at its rate.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/services/LocalAdvertising.h"
+#include "engine/ui/AdOverlay.h"
+#include "engine/ui/AdOverlayView.h"
+#include "game/economy/OfflineIncome.h"
 #include "game/player/RunBot.h"
 #include "tests/game/player/BossFightFixture.h"
 
@@ -53,15 +59,66 @@ TEST_F(RunBotTest, AHiddenOrCoveredButtonIsNotClicked) {
   EXPECT_EQ(input().FingerCount(), 0) << "nothing was pressed";
 }
 
-TEST_F(RunBotTest, ALevelThatNeverEndsStopsTheRunWithAFailingStatus) {
+TEST_F(RunBotTest, ItClaimsTheOfflineIncomeThenStartsTheLevel) {
+  // Back after an hour: the panel pays the 30-minute cap of offline-income level 1.
+  const OfflineIncome::Clock::time_point now = OfflineIncome::Now();
+  OfflineIncome::SetClock([now] { return now; });
+  engine::Prefs::SetString(Norvel::StoredKeys::kLastLogin.name,
+                           OfflineIncome::FormatLocalTime(now - std::chrono::hours(1)));
   LoadNormalLevel();
+  ASSERT_TRUE(Visible(ui().offlineIncomeCanvas)) << "the panel is up before the bot plays";
+  int claims = 0;
+  ui().claimOfflineIncomeButton->onClick.Add(this, [&] { ++claims; });
   bot().SetActive(true);
-  bot().levelTimeout = 1.0f;
-  engine::LogCapture log;
-  RunFor(1.2f);
-  EXPECT_TRUE(rt.QuitRequested());
-  EXPECT_NE(rt.ExitStatus(), 0);
-  EXPECT_EQ(log.CountContaining("RunBot: level 0 did not end within 1 s"), 1);
+  const bool started = RunUntil([&] { return gm().isGameStarted; }, 10.0f);
+  OfflineIncome::SetClock({});
+  ASSERT_TRUE(started) << "the bot never got past the panel";
+  EXPECT_EQ(claims, 1);
+  EXPECT_EQ(data().Coins(), OfflineIncome::Income(1, OfflineIncome::kMaxMinutes));
+  EXPECT_FALSE(engine::Prefs::HasKey(Norvel::StoredKeys::kLastLogin.name)) << "claimed, not left waiting";
+  EXPECT_FALSE(Visible(ui().offlineIncomeCanvas));
+}
+
+TEST_F(RunBotTest, ItClosesAnInterstitialAndDeclinesARewardedVideoByTheCloseButton) {
+  struct Case {
+    engine::AdFormat format;
+    float shownAtLeast;  ///< the close button's countdown, for an interstitial
+    float shownAtMost;
+  } cases[] = {{engine::AdFormat::Interstitial, 3.0f, 3.5f}, {engine::AdFormat::RewardedVideo, 0.0f, 0.2f}};
+  for (const Case& c : cases) {
+    // The desktop ads, waiting for a player to close them.
+    auto& ads = engine::Services::Get().Install(std::make_unique<engine::LocalAdvertising>());
+    const auto overlay = engine::ui::AdOverlay::Install();
+    LoadNormalLevel();
+    bot().SetActive(true);
+    std::optional<bool> earned;
+    if (c.format == engine::AdFormat::Interstitial)
+      ads.ShowInterstitial();
+    else
+      ads.ShowRewardedVideo([&](bool e) { earned = e; });
+    ASSERT_TRUE(ads.IsShowingAd());
+    int closes = 0;
+    overlay->view().closeButton()->onClick.Add(this, [&] { ++closes; });
+
+    float shown = 0.0f;
+    while (ads.IsShowingAd() && shown < 10.0f) {
+      EXPECT_FALSE(gm().isGameStarted) << "nothing under the ad is pressed";
+      Frame();
+      shown += kFrame;
+    }
+    EXPECT_FALSE(ads.IsShowingAd());
+    EXPECT_EQ(closes, 1) << "closed by its close button";
+    EXPECT_GE(shown, c.shownAtLeast);
+    EXPECT_LE(shown, c.shownAtMost);
+    if (c.format == engine::AdFormat::RewardedVideo) {
+      EXPECT_EQ(earned, std::optional<bool>(false)) << "declined";
+    }
+    EXPECT_TRUE(RunUntil([&] { return gm().isGameStarted; }, 5.0f)) << "and then it plays";
+    // The next case starts from a hand off the screen.
+    bot().SetActive(false);
+    input().InjectFingerUp(RunBot::kBotFinger, Vec2(0.0f));
+    Frame();
+  }
 }
 
 TEST_F(RunBotTest, InABossFightTheBotTapsAtItsRate) {
