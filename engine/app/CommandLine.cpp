@@ -37,6 +37,8 @@ const std::vector<FlagOption>& Flags() {
       {"--dump-prefs", "print the stored values and exit", &AppOptions::dumpPrefs},
       {"--gles", "use OpenGL ES 3.0 instead of OpenGL 3.3 core", &AppOptions::gles},
       {"--help", "show this text", &AppOptions::help},
+      {"--level-report", "the bot plays every level over 5 seeds, steering and not; a line per level",
+       &AppOptions::levelReport},
   };
   return flags;
 }
@@ -71,6 +73,16 @@ const std::vector<ValueOption>& Values() {
        }},
       {"--levels", "N", "with --autoplay: quit after N levels",
        [](AppOptions& o, std::string_view v) { return Ranged("--levels", v, o.levels, 0, 100000); }},
+      {"--economy", "N", "the bot plays N levels, buying start levels; coins per level, then exit",
+       [](AppOptions& o, std::string_view v) { return Ranged("--economy", v, o.economyLevels, 1, 10000); }},
+      {"--jobs", "N", "with --level-report: runs at once (default: one per core)",
+       [](AppOptions& o, std::string_view v) { return Ranged("--jobs", v, o.jobs, 1, 256); }},
+      {"--report-doc", "FILE", "with --level-report or --economy: also write the numbers into FILE",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--report-doc: expected a file name");
+         o.reportDoc = std::filesystem::path(v);
+         return std::string();
+       }},
       {"--fps", "F", "headless frame rate (default 60)",
        [](AppOptions& o, std::string_view v) { return Ranged("--fps", v, o.fps, 1.0f, 1000.0f); }},
       {"--seed", "S", "seed of the random source (default 1)",

@@ -28,6 +28,10 @@ struct AppOptions {
   std::filesystem::path contentDir;  ///< empty: the project's content/
   ui::AdOverlayOptions ads;          ///< --ads=ready|none, --ads-reward=earned|skipped
   bool adsRewardGiven = false;       ///< headless runs without it skip rewarded videos
+  bool levelReport = false;          ///< play every shipped level with the bot over seeds, report, exit
+  int economyLevels = 0;             ///< > 0: the bot plays this many levels, buying start levels
+  int jobs = 0;                      ///< runs of the level report at once; 0: one per core
+  std::filesystem::path reportDoc;   ///< also write the report's numbers into this Markdown file
 
   static constexpr int kDefaultHeadlessFrames = 300;
 };

@@ -18,6 +18,7 @@
 #include "game/framework/GameData.h"
 #include "game/framework/GlobalVariables.h"
 #include "game/player/PlayerController.h"
+#include "game/player/RunBotSettings.h"
 #include "game/ui/UIManager.h"
 #include "game/world/EnemyController.h"
 #include "game/world/Gate.h"
@@ -52,7 +53,11 @@ struct Thing {
 }  // namespace
 
 void RunBot::Start() {
-  active_ = engine::Runtime::Current().System<engine::LaunchOptions>().options.autoplay;
+  engine::Runtime& rt = engine::Runtime::Current();
+  active_ = rt.System<engine::LaunchOptions>().options.autoplay;
+  const RunBotSettings& settings = rt.System<RunBotSettings>();
+  steer_ = settings.steer;
+  buyStartLevel_ = settings.buyStartLevel;
   player_ = GetComponent<PlayerController>();
   startTime_ = engine::Time::timeAsDouble();
   startLevel_ = Norvel::GameData::instance ? Norvel::GameData::instance->Level() : 0;
@@ -167,6 +172,7 @@ void RunBot::LateUpdate() {
 
   // Start the run: press on the play field until it takes.
   if (!gm->isGameStarted) {
+    if (buyStartLevel_ && !ShopStartLevel(dt)) return;
     pressWait_ -= dt;
     if (pressWait_ <= 0.0f) {
       if (fingerDown_) engine::InputSystem::Current().InjectFingerUp(kBotFinger, finger_);
@@ -202,7 +208,7 @@ void RunBot::LateUpdate() {
     Press();
     return;
   }
-  Steer(ChooseSide());
+  if (steer_) Steer(ChooseSide());
 }
 
 std::string RunBot::ResultLine(const char* result) const {

@@ -18,6 +18,9 @@
 //       multiplier=<finish multiplier> arena=<cut>/<standing at arena start> seconds=<simulated>
 // and after --levels N such lines asks the game to quit. With more levels to
 // play it presses the panel's next or restart button.
+//
+// Tools choose how it plays through RunBotSettings: never steering, and
+// buying the start-level upgrade on the start screen (RunBotShop.cpp).
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -55,6 +58,9 @@ class RunBot : public engine::Behaviour {
   void Press();
   void Steer(float side);
   void Finish(const char* result);
+  /// On the start screen: one frame of buying start levels with the upgrade
+  /// button (RunBotShop.cpp); true once the bot is done shopping for this run.
+  bool ShopStartLevel(float dt);
 
   // ---- the arena and the result panels (RunBotArena.cpp)
   /// One frame in the arena: the zombies, the upgrade pad or the finish pad.
@@ -74,6 +80,10 @@ class RunBot : public engine::Behaviour {
 
   engine::Ref<PlayerController> player_;
   bool active_ = false;
+  bool steer_ = true;
+  bool buyStartLevel_ = false;
+  float shopWait_ = 0.0f;
+  float shopFor_ = 0.0f;
   bool fingerDown_ = false;
   engine::Vec2 finger_{0.0f};
   float pressWait_ = 0.0f;
