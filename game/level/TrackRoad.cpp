@@ -4,13 +4,14 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MeshData.h"
 #include "engine/core/Runtime.h"
-#include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/spline/SplinePath.h"
@@ -66,13 +67,18 @@ void TrackRoad::Build() {
   for (const Vec2& s : stretches_) {
     const int pieces = std::max(1, static_cast<int>(std::ceil((s.y - s.x) / step)));
     const float piece = (s.y - s.x) / static_cast<float>(pieces);
+    // The edges of the strip at each cut across it, world space.
+    std::vector<Vec3> lefts, rights, downs;
     for (int i = 0; i <= pieces; ++i) {
       const float d = s.x + piece * static_cast<float>(i);
       const engine::SplineSample at = path->SampleAtDistance(d);
       const Vec3 right = at.Right() * half;
+      lefts.push_back(at.position - right);
+      rights.push_back(at.position + right);
+      downs.push_back(at.up * thickness);
       const uint32_t base = static_cast<uint32_t>(mesh->positions.size());
-      mesh->positions.push_back(t->InverseTransformPoint(at.position - right));
-      mesh->positions.push_back(t->InverseTransformPoint(at.position + right));
+      mesh->positions.push_back(t->InverseTransformPoint(lefts.back()));
+      mesh->positions.push_back(t->InverseTransformPoint(rights.back()));
       const Vec3 up = glm::normalize(t->InverseTransformDirection(at.up));
       mesh->normals.push_back(up);
       mesh->normals.push_back(up);
@@ -83,15 +89,33 @@ void TrackRoad::Build() {
         tris.insert(tris.end(), {l0, l1, r0, r0, l1, r1});
       }
     }
-    // The ground under this stretch, one box per piece, overlapping a little.
+    // The ground under each piece is the hull of that piece of the drawn
+    // strip and the same strip `thickness` lower. Neighbours share their
+    // cut edges, so the ground has no wedges open on the outside of bends
+    // (straight boxes leave them there). The stretch's two ends reach a hair
+    // past the drawn edge, as a landing on the very edge counts.
+    const float overhang = 0.05f;
     for (int i = 0; i < pieces; ++i) {
-      const float mid = s.x + piece * (static_cast<float>(i) + 0.5f);
-      const engine::SplineSample at = path->SampleAtDistance(mid);
-      engine::GameObject* box = engine::Runtime::Current().CreateObject(kGroundName, t);
-      box->SetLayer(groundLayer);
-      box->transform()->SetPosition(at.position - at.up * (thickness * 0.5f));
-      box->transform()->SetRotation(at.Rotation());
-      box->AddComponent<engine::BoxCollider>()->SetSize(Vec3(half * 2.0f, thickness, piece + 0.05f));
+      Vec3 l0 = lefts[i], r0 = rights[i], l1 = lefts[i + 1], r1 = rights[i + 1];
+      if (i == 0) {
+        const Vec3 back = glm::normalize(l0 - l1) * overhang;
+        l0 += back;
+        r0 += back;
+      }
+      if (i == pieces - 1) {
+        const Vec3 ahead = glm::normalize(l1 - l0) * overhang;
+        l1 += ahead;
+        r1 += ahead;
+      }
+      const Vec3 centre = (l0 + r0 + l1 + r1) * 0.25f;
+      engine::GameObject* ground = engine::Runtime::Current().CreateObject(kGroundName, t);
+      ground->SetLayer(groundLayer);
+      ground->transform()->SetPosition(centre);
+      engine::MeshData hull;
+      for (const Vec3& p :
+           {l0, r0, l1, r1, l0 - downs[i], r0 - downs[i], l1 - downs[i + 1], r1 - downs[i + 1]})
+        hull.positions.push_back(ground->transform()->InverseTransformPoint(p));
+      ground->AddComponent<engine::MeshCollider>()->SetMesh(hull);
     }
   }
 

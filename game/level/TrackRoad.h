@@ -1,8 +1,9 @@
 #pragma once
 // TrackRoad: the road along the level's track spline (the SplinePath on the
 // same object). It builds a road surface following the curve and, under each
-// stretch of road, static box colliders on the ground layer, so that the
-// runner's ground test finds ground exactly where road is drawn. Stretches
+// stretch of road, static ground on the ground layer made from the same strip
+// (one convex piece per piece of road), so that the runner's ground test finds
+// ground exactly where road is drawn, on bends too. Stretches
 // are pairs of distances along the track; between them the runner falls
 // unless it jumps.
 #include <vector>
