@@ -165,6 +165,9 @@ int RunLevelReport(const engine::AppOptions& options) {
   int problems = 0;
   for (int level = 0; level < levels; ++level) {
     stats.push_back(LevelReport::Gather(level, results));
+    if (options.reportRuns)
+      for (const auto* runs : {&stats.back().steering, &stats.back().noSteering})
+        for (const LevelRunResult& r : *runs) std::printf("run: %s\n", r.ToText().c_str());
     std::printf("%s\n", LevelReport::Line(stats.back()).c_str());
     for (const std::string& p : stats.back().Problems()) {
       std::printf("problem: %s\n", p.c_str());

@@ -39,6 +39,7 @@ const std::vector<FlagOption>& Flags() {
       {"--help", "show this text", &AppOptions::help},
       {"--level-report", "the bot plays every level over 5 seeds, steering and not; a line per level",
        &AppOptions::levelReport},
+      {"--report-runs", "with --level-report: a line per run as well", &AppOptions::reportRuns},
   };
   return flags;
 }

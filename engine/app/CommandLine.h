@@ -29,6 +29,7 @@ struct AppOptions {
   ui::AdOverlayOptions ads;          ///< --ads=ready|none, --ads-reward=earned|skipped
   bool adsRewardGiven = false;       ///< headless runs without it skip rewarded videos
   bool levelReport = false;          ///< play every shipped level with the bot over seeds, report, exit
+  bool reportRuns = false;           ///< with levelReport: a line per run as well
   int economyLevels = 0;             ///< > 0: the bot plays this many levels, buying start levels
   int jobs = 0;                      ///< runs of the level report at once; 0: one per core
   std::filesystem::path reportDoc;   ///< also write the report's numbers into this Markdown file

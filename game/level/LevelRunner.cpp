@@ -46,10 +46,10 @@ std::string Field(const std::string& line, const std::string& key) {
   return {};
 }
 
-// A track zombie, where it stands along the track.
+// A track zombie, where it stood along the track when the level was built.
 struct TrackZombie {
   float distance;
-  engine::Ref<EnemyController> enemy;
+  int level;
 };
 
 // Watches one load of the gameplay scene from outside: the chainsaws held
@@ -77,8 +77,10 @@ class Watcher {
     if (p->died) return;
     r.peak = std::max(r.peak, p->chainsawsPicked);
     const float here = p->splineController ? p->splineController->AbsolutePosition() : 0.0f;
+    // Cut zombies are gone from the scene by the time the runner passes their place: levels were noted up
+    // front.
     for (const TrackZombie& z : zombies_)
-      if (z.enemy && z.distance <= here) r.strongest = std::max(r.strongest, z.enemy->level);
+      if (z.distance <= here) r.strongest = std::max(r.strongest, z.level);
   }
 
  private:
@@ -91,7 +93,7 @@ class Watcher {
     for (size_t i = 0; i < placed.size() && i < placements.size(); ++i) {
       if (!placed[i]) continue;
       for (EnemyController* e : placed[i]->GetComponentsInChildren<EnemyController>(true))
-        zombies_.push_back({placements[i].distance, e});
+        zombies_.push_back({placements[i].distance, e->level});
     }
   }
   std::vector<TrackZombie> zombies_;
