@@ -80,14 +80,16 @@ void RunBot::Steer(float side) {
   // The drag the runner needs to head for `side`, less what it still holds.
   const float wanted = (side - x) * w / PlayerController::kDragUnitsPerScreen;
   const float delta = wanted - p->distanceSum;
+  const float lo = kFingerMargin, hi = w - kFingerMargin;
   const float next = finger_.x + delta;
-  if (next < kFingerMargin || next > w - kFingerMargin) {
-    // Out of room on the screen: lift and press again in the middle.
+  if ((next < lo && finger_.x <= lo + 0.5f) || (next > hi && finger_.x >= hi - 0.5f)) {
+    // Already at the screen's edge with further to go: lift and press again in the middle.
     input.InjectFingerUp(kBotFinger, finger_);
     fingerDown_ = false;
     return;
   }
-  finger_.x = next;
+  // A long way across takes the drag to the edge first (a drag that would leave the screen is cut short).
+  finger_.x = std::clamp(next, lo, hi);
   input.InjectFingerMove(kBotFinger, finger_);
 }
 
