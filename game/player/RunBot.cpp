@@ -102,7 +102,7 @@ float RunBot::ChooseSide() {
   const Vec3 centre = track->PositionAtDistance(here + lookAhead * 0.5f);
 
   std::vector<Thing> things;
-  std::vector<Gate*> gates;
+  std::vector<std::pair<Gate*, float>> gates;  // with the reach of its trigger
   for (engine::Collider* c : engine::Physics::OverlapSphere(centre, lookAhead * 0.75f)) {
     engine::GameObject* go = c->gameObject();
     const Vec3 pos = c->bounds().center();
@@ -120,7 +120,7 @@ float RunBot::ChooseSide() {
     } else if (go->CompareTag(PlayerController::kTagDamageTrigger)) {
       things.push_back({d, side, -12.0f, reach + 0.8f});
     } else if (Gate* g = go->GetComponent<Gate>()) {
-      if (!g->gateUsed) gates.push_back(g);
+      if (!g->gateUsed) gates.push_back({g, reach});
     } else if (EnemyController* e = go->GetComponent<EnemyController>()) {
       if (!e->alive || (e->sliceable && e->sliceable->sliceFinished)) continue;
       if (e->level <= p->chainsawsPicked)
@@ -130,7 +130,7 @@ float RunBot::ChooseSide() {
     }
   }
   // Gates: the better result attracts, the worse repels.
-  for (Gate* g : gates) {
+  for (const auto& [g, gateReach] : gates) {
     const Vec3 pos = g->transform()->position();
     const float d = track->NearestDistance(pos);
     const engine::SplineSample s = track->SampleAtDistance(d);
@@ -139,7 +139,8 @@ float RunBot::ChooseSide() {
     const float gain =
         static_cast<float>(std::clamp(result, 0, p->pickUpsToReachMaxZScale) - p->chainsawsPicked);
     const float weight = result <= 0 ? -40.0f : std::clamp(gain * 0.5f, -20.0f, 20.0f);
-    things.push_back({d, side, weight, 1.5f});
+    // As wide as the gate: its edge is as good (or as deadly) as its middle.
+    things.push_back({d, side, weight, gateReach});
   }
   if (!p->IsGrounded()) return current;  // airborne: hold the line
 
