@@ -87,11 +87,11 @@ std::vector<std::string> LevelStats::Problems() const {
   return out;
 }
 
-LevelStats LevelReport::Collect(int level, int seeds) {
+LevelStats LevelReport::Collect(int level, int seeds, bool withNoSteer) {
   std::vector<LevelRunResult> runs;
   for (int seed = 1; seed <= seeds; ++seed)
     for (bool steer : {true, false})
-      runs.push_back(LevelRunner::Play(level, static_cast<uint64_t>(seed), steer));
+      if (steer || withNoSteer) runs.push_back(LevelRunner::Play(level, static_cast<uint64_t>(seed), steer));
   return Gather(level, runs);
 }
 

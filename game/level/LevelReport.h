@@ -42,8 +42,9 @@ class LevelReport {
  public:
   static constexpr int kSeeds = 5;
 
-  /// Plays a level over seeds 1..seeds with both bots, in this process.
-  static LevelStats Collect(int level, int seeds = kSeeds);
+  /// Plays a level over seeds 1..seeds with both bots (or only the steering
+  /// one), in this process.
+  static LevelStats Collect(int level, int seeds = kSeeds, bool withNoSteer = true);
   /// Sorts finished runs into their level's numbers.
   static LevelStats Gather(int level, const std::vector<LevelRunResult>& runs);
   /// The report's line for a level.
