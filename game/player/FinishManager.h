@@ -8,11 +8,11 @@
 // The shipped set (content/templates/FinishManager.json) stands just beyond
 // the finish line, facing along the road (+z forward), and runs on past the
 // road's end. In set-local units: the landing spot at z 14, the line-up of
-// multiplier blocks (X1.5 .. X5) and finish targets from z 20 to z 60,
-// finishSlicePos at z 65.5, the boss figures at z 76.5 with their hidden
-// blades above them, ground from z -2 to z 84.3. The arena set is placed with
-// its origin at idleArcadePosRot (z 97.5, not turned); the runner jumps into
-// it at secondGamePos (z 88.5, 9 units in from the arena's origin toward the
+// multiplier blocks (X1.5 .. X5) and finish targets from z 20 to z 75,
+// finishSlicePos at z 82, the boss figures at z 93 with their hidden
+// blades above them, ground from z -2 to z 100.8. The arena set is placed with
+// its origin at idleArcadePosRot (z 114, not turned); the runner jumps into
+// it at secondGamePos (z 105, 9 units in from the arena's origin toward the
 // finish), so the arena's floor must reach at least 10 units from its origin
 // toward -z.
 #include <vector>

@@ -309,6 +309,16 @@ TEST_F(FinishTest, TheArenaDropsFromAboveAndAnnouncesItsLanding) {
   EXPECT_EQ(shown, 1);
 }
 
+TEST_F(FinishTest, TheTestBuildSwitchPlacesTheArenaAtTheStart) {
+  configureGlobals = [](GlobalVariables& g) { g.CPIStartIdleArcade = true; };
+  LoadWithFinish();
+  ASSERT_NE(finish().Arena(), nullptr) << "placed before the first frame";
+  RunFor(0.6f);
+  EXPECT_NEAR(glm::distance(finish().Arena()->transform()->position(),
+                            finish().idleArcadePosRot->transform()->position()),
+              0.0f, 1e-3f);
+}
+
 TEST_F(FinishTest, AFinishSetInABossLevelWarnsAndSwitchesItselfOff) {
   Load();
   Norvel::LevelManager::instance->levelIsBossFight = true;
