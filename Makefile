@@ -1,11 +1,12 @@
 # Sawdash: every set-up step on a fresh Debian 12 machine.
 #   make play   installs what is missing, builds, starts the game
 #   make test   installs what is missing, builds, runs every test
+#   make level-report  plays every level with the bot and writes the numbers to docs/levels.md
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test play bench clean format
+.PHONY: deps configure build test play bench clean format level-report
 
 deps:
 	@bash scripts/deps.sh
@@ -24,6 +25,13 @@ play: build
 
 bench: build
 	@$(BUILD_DIR)/bin/sawdash-bench
+
+# The level report (every shipped level, five seeds, steering and never steering)
+# and the economy run (60 levels buying start levels), into docs/levels.md.
+level-report: build
+	@$(BUILD_DIR)/bin/sawdash --level-report --report-doc docs/levels.md
+	@$(BUILD_DIR)/bin/sawdash --economy 60 --report-doc docs/levels.md > $(BUILD_DIR)/economy.log; \
+	  status=$$?; grep '^economy:' $(BUILD_DIR)/economy.log; exit $$status
 
 format:
 	@find engine game apps tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
