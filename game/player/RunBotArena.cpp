@@ -36,6 +36,8 @@ constexpr int kArenaFinger = 0;
 /// Where the stick is brought up, as fractions of the screen.
 constexpr float kStickX = 0.5f;
 constexpr float kStickY = 0.72f;
+/// Where it is brought up to leave a pad, above the pad's panel.
+constexpr float kStickOnPadY = 0.4f;
 /// Seconds between two presses of a pad's panel button.
 constexpr float kClickRetrySeconds = 0.5f;
 /// Seconds before next or restart is pressed again: a press starts the scene's
@@ -127,8 +129,11 @@ void RunBot::ReleaseStick() {
 void RunBot::DriveToward(const Vec3& goal) {
   auto& input = engine::InputSystem::Current();
   if (!stickDown_) {
+    // On a pad its panel covers the lower screen, and a finger over the interface brings up no stick.
+    const PlayerController* p = player_.get();
+    const float y = p && p->upgrading ? kStickOnPadY : kStickY;
     stickCentre_ = Vec2(static_cast<float>(engine::Screen::width()) * kStickX,
-                        static_cast<float>(engine::Screen::height()) * kStickY);
+                        static_cast<float>(engine::Screen::height()) * y);
     input.InjectFingerDown(kArenaFinger, stickCentre_);
     stickDown_ = true;
     return;
