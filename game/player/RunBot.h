@@ -103,4 +103,5 @@ class RunBot : public engine::Behaviour {
   engine::Vec3 lastArenaPosition_{0.0f};
   float stuckFor_ = 0.0f;
   float detourFor_ = 0.0f;
+  float circleAngle_ = 0.0f;
 };

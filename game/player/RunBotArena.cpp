@@ -51,6 +51,9 @@ constexpr float kOnPad = 1.5f;
 constexpr float kStuckDistance = 0.4f;
 constexpr float kStuckSeconds = 1.2f;
 constexpr float kDetourSeconds = 0.6f;
+/// Closer than this to its zombie the character circles it at this distance, turning this fast (radians/s).
+constexpr float kCircleRadius = 1.0f;
+constexpr float kCircleTurnRate = 4.0f;
 
 Vec3 Flat(Vec3 v) {
   v.y = 0.0f;
@@ -205,6 +208,13 @@ void RunBot::PlayArena(float dt) {
       ClickButton(button);
     }
     return;
+  }
+
+  // Right over its zombie the stick would come back to the middle, the spin
+  // would stop and the zombie would no longer wear down: circle it instead.
+  if (!button && toGoal < kCircleRadius) {
+    circleAngle_ += kCircleTurnRate * dt;
+    goal += Vec3(std::cos(circleAngle_), 0.0f, std::sin(circleAngle_)) * kCircleRadius;
   }
 
   // Stuck against something while the goal is still far: go round it for a moment.
