@@ -22,6 +22,7 @@
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelLayout.h"
 #include "game/level/TrackRoad.h"
+#include "game/player/FinishManager.h"
 #include "game/world/EnemyController.h"
 #include "game/world/Gate.h"
 #include "game/world/Jumper.h"
@@ -251,6 +252,22 @@ TEST(ShippedLevelsTest, TheLevelListNamesEveryLevelFileOnceInOrder) {
   std::set<std::string> files(order.begin(), order.end());
   const auto all = LevelLayout::AllNames();
   EXPECT_EQ(files, std::set<std::string>(all.begin(), all.end())) << "every level file is played, once";
+}
+
+TEST(ShippedLevelsTest, TheFinishSetRotatesAtLeastThreeBosses) {
+  engine::Runtime rt;
+  engine::LogCapture log;
+  engine::GameObject* set = engine::Resources::Load("FinishManager");
+  ASSERT_NE(set, nullptr);
+  const FinishManager* finish = set->GetComponent<FinishManager>();
+  ASSERT_NE(finish, nullptr);
+  ASSERT_GE(finish->bosses.size(), 3u);
+  std::set<const engine::Object*> figures;
+  for (const auto& boss : finish->bosses) {
+    ASSERT_TRUE(boss._boss && boss._invisibleChainsaw);
+    figures.insert(boss._boss.get());
+  }
+  EXPECT_EQ(figures.size(), finish->bosses.size()) << "each boss of the rotation is a figure of its own";
 }
 
 TEST(ShippedLevelsTest, EachLevelHasItsOwnTrackShape) {
