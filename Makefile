@@ -3,11 +3,12 @@
 #   make test   installs what is missing, builds, runs every test
 #   make kill-test  kills the bot at each of its first 60 store writes over a
 #               level with a boss fight due and checks every store after
+#   make level-report  plays every level with the bot and writes the numbers to docs/levels.md
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test test-asserts play bench clean format check-format kill-test
+.PHONY: deps configure build test test-asserts play bench clean format check-format kill-test level-report
 
 deps:
 	@bash scripts/deps.sh
@@ -29,6 +30,13 @@ kill-test: build
 
 bench: build
 	@$(BUILD_DIR)/bin/sawdash-bench
+
+# The level report (every shipped level, five seeds, steering and never steering)
+# and the economy run (60 levels buying start levels), into docs/levels.md.
+level-report: build
+	@$(BUILD_DIR)/bin/sawdash --level-report --report-doc docs/levels.md
+	@$(BUILD_DIR)/bin/sawdash --economy 60 --report-doc docs/levels.md > $(BUILD_DIR)/economy.log; \
+	  status=$$?; grep '^economy:' $(BUILD_DIR)/economy.log; exit $$status
 
 format:
 	@find engine game apps tests bench fuzz -name '*.h' -o -name '*.cpp' -o -name '*.cc' | xargs clang-format -i

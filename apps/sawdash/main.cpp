@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "apps/sawdash/Reports.h"
 #include "engine/app/Bootstrap.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessLoop.h"
@@ -78,6 +79,13 @@ int main(int argc, char** argv) {
   }
   if (options.checkContent) return engine::CheckContent(options);
   if (options.dumpPrefs) return engine::DumpPrefs(options);
+
+  if (options.levelReport || options.economyLevels > 0) {
+    // Reports play headless whatever else was asked.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return options.levelReport ? RunLevelReport(options) : RunEconomy(options);
+  }
 
   engine::InputRecording recording;
   if (!options.replayPath.empty()) {

@@ -38,6 +38,9 @@ const std::vector<FlagOption>& Flags() {
       {"--gles", "use OpenGL ES 3.0 instead of OpenGL 3.3 core", &AppOptions::gles},
       {"--help", "show this text", &AppOptions::help},
       {"--profile", "print the time each phase of the frame takes, at the end", &AppOptions::profile},
+      {"--level-report", "the bot plays every level over 5 seeds, steering and not; a line per level",
+       &AppOptions::levelReport},
+      {"--report-runs", "with --level-report: a line per run as well", &AppOptions::reportRuns},
   };
   return flags;
 }
@@ -74,6 +77,16 @@ const std::vector<ValueOption>& Values() {
        [](AppOptions& o, std::string_view v) { return Ranged("--levels", v, o.levels, 0, 100000); }},
       {"--tap-rate", "R", "with --autoplay: the bot's taps per second in a boss fight (default 8; 0 never taps)",
        [](AppOptions& o, std::string_view v) { return Ranged("--tap-rate", v, o.tapRate, 0.0f, 30.0f); }},
+      {"--economy", "N", "the bot plays N levels, buying start levels; coins per level, then exit",
+       [](AppOptions& o, std::string_view v) { return Ranged("--economy", v, o.economyLevels, 1, 10000); }},
+      {"--jobs", "N", "with --level-report: runs at once (default: one per core)",
+       [](AppOptions& o, std::string_view v) { return Ranged("--jobs", v, o.jobs, 1, 256); }},
+      {"--report-doc", "FILE", "with --level-report or --economy: also write the numbers into FILE",
+       [](AppOptions& o, std::string_view v) {
+         if (v.empty()) return std::string("--report-doc: expected a file name");
+         o.reportDoc = std::filesystem::path(v);
+         return std::string();
+       }},
       {"--fps", "F", "headless frame rate (default 60)",
        [](AppOptions& o, std::string_view v) { return Ranged("--fps", v, o.fps, 1.0f, 1000.0f); }},
       {"--fps-cap", "F", "window: at most F frames per second, vsync off; 0: no limit (default: vsync)",

@@ -73,6 +73,9 @@ struct ColliderBinding {
   bool needsRebuild = true;
   bool queued = false;
   bool warnedEmpty = false;
+  // A convex mesh's hull at unit scale, kept while the mesh stays: a change of
+  // scale (a cut part shrinking away) then only scales its points.
+  std::vector<btVector3> hullPoints;
   uint64_t poseVersion = 0;
   uint64_t ancestry = 0;  // hash of the parent chain: a change means re-parenting
 };
@@ -375,6 +378,34 @@ struct PhysicsWorld::Impl {
 
   // ---------------------------------------------------------------- shapes
 
+  // The points of a convex mesh collider's hull at unit scale, reduced to at
+  // most about kMaxHullPoints; empty (with one warning) when the mesh has none.
+  std::vector<btVector3> UnitHull(ColliderBinding& cb) {
+    auto& mc = static_cast<MeshCollider&>(*cb.collider);
+    auto hull = std::make_unique<btConvexHullShape>();
+    if (mc.mesh())
+      for (const Vec3& p : mc.mesh()->positions)
+        if (Finite(p)) hull->addPoint(ToBt(p), false);
+    if (hull->getNumPoints() == 0) {
+      if (!cb.warnedEmpty)
+        Log::Warningf("MeshCollider on '{}': the mesh has no usable vertices; the collider is left out of physics",
+                      mc.gameObject()->name());
+      cb.warnedEmpty = true;
+      return {};
+    }
+    hull->recalcLocalAabb();
+    hull->optimizeConvexHull();
+    hull->setMargin(kHullMargin);
+    if (hull->getNumPoints() > kMaxHullPoints) {
+      btShapeHull reducer(hull.get());
+      reducer.buildHull(0);
+      const btVector3* reduced = reducer.getVertexPointer();
+      if (reducer.numVertices() > 0) return std::vector<btVector3>(reduced, reduced + reducer.numVertices());
+    }
+    const btVector3* points = hull->getUnscaledPoints();
+    return std::vector<btVector3>(points, points + hull->getNumPoints());
+  }
+
   std::unique_ptr<btCollisionShape> BuildShape(ColliderBinding& cb, const Vec3& scale) {
     Collider& c = *cb.collider;
     const Vec3 s = glm::abs(scale);
@@ -406,32 +437,14 @@ struct PhysicsWorld::Impl {
         return std::make_unique<btCapsuleShape>(r, cylinder);
       }
       case ColliderShape::ConvexMesh: {
-        auto& mc = static_cast<MeshCollider&>(c);
+        if (cb.hullPoints.empty()) cb.hullPoints = UnitHull(cb);
+        if (cb.hullPoints.empty()) return nullptr;
+        // A scaled hull is the hull of the scaled points (scaling keeps convexity).
         auto hull = std::make_unique<btConvexHullShape>();
-        if (mc.mesh())
-          for (const Vec3& p : mc.mesh()->positions)
-            if (Finite(p)) hull->addPoint(ToBt(p * scale), false);
-        if (hull->getNumPoints() == 0) {
-          if (!cb.warnedEmpty)
-            Log::Warningf("MeshCollider on '{}': the mesh has no usable vertices; the collider is left out of physics",
-                          c.gameObject()->name());
-          cb.warnedEmpty = true;
-          return nullptr;
-        }
+        const btVector3 by = ToBt(scale);
+        for (const btVector3& p : cb.hullPoints) hull->addPoint(p * by, false);
         hull->recalcLocalAabb();
-        hull->optimizeConvexHull();
         hull->setMargin(kHullMargin);
-        if (hull->getNumPoints() > kMaxHullPoints) {
-          btShapeHull reducer(hull.get());
-          reducer.buildHull(0);
-          auto reduced = std::make_unique<btConvexHullShape>();
-          for (int i = 0; i < reducer.numVertices(); ++i) reduced->addPoint(reducer.getVertexPointer()[i], false);
-          if (reduced->getNumPoints() > 0) {
-            reduced->recalcLocalAabb();
-            reduced->setMargin(kHullMargin);
-            hull = std::move(reduced);
-          }
-        }
         return hull;
       }
     }
@@ -1073,6 +1086,7 @@ void PhysicsWorld::Unregister(Collider* c) {
 void PhysicsWorld::MarkChanged(Collider* c) {
   if (ColliderBinding* cb = c->binding_) {
     cb->needsRebuild = true;
+    cb->hullPoints.clear();  // the mesh may be another one now
     impl_->Queue(*cb);
   }
 }

@@ -16,8 +16,10 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/framework/ReferenceManager.h"
+#include "game/level/GateSpec.h"
 #include "game/player/FinishSpawner.h"
 #include "game/level/TrackRoad.h"
+#include "game/world/Gate.h"
 
 using engine::Vec3;
 using nlohmann::json;
@@ -39,6 +41,7 @@ void LevelBuilder::Build() {
 void LevelBuilder::Build(const LevelLayout& layout) {
   layout_ = layout;
   errors_.clear();
+  placed_.clear();
   engine::Runtime& rt = engine::Runtime::Current();
   engine::Transform* root = transform();
   // A rebuild replaces what an earlier build made.
@@ -81,22 +84,22 @@ void LevelBuilder::Build(const LevelLayout& layout) {
   spawner->AddComponent<FinishSpawner>();
 
   engine::GameObject* placements = rt.CreateObject(kPlacementsName, root);
-  for (const LevelPlacement& p : layout.placements) Place(p, placements->transform());
+  for (const LevelPlacement& p : layout.placements) placed_.emplace_back(Place(p, placements->transform()));
   rt.EndBuild();
 
   if (ReferenceManager::instance)
     ReferenceManager::instance->trackSplinePath = path;
-  else
+  else if (!gameObject()->IsTemplateTree())  // a copy that never wakes (the content check) runs no one
     engine::Log::Warning(
         "LevelBuilder: the scene has no ReferenceManager; the track is not handed to the runner");
 }
 
-void LevelBuilder::Place(const LevelPlacement& p, engine::Transform* parent) {
+engine::GameObject* LevelBuilder::Place(const LevelPlacement& p, engine::Transform* parent) {
   engine::GameObject* tpl = engine::Resources::Load(p.templateName);
   if (!tpl) {
     errors_.push_back(layout_.file + ": " + p.path + ".template: unknown template " +
                       engine::Quoted(p.templateName));
-    return;
+    return nullptr;
   }
   engine::SplinePath* path = track_.get();
   const float length = path->Length();
@@ -107,9 +110,38 @@ void LevelBuilder::Place(const LevelPlacement& p, engine::Transform* parent) {
   const Vec3 position = at.position + at.Right() * p.side + at.up * p.height;
   const engine::Quat rotation = glm::angleAxis(p.yaw * engine::math::kDeg2Rad, at.up) * at.Rotation();
   engine::GameObject* go = engine::Instantiate(tpl, position, rotation, parent);
-  if (!go) return;
+  if (!go) return nullptr;
   if (!p.name.empty()) go->SetName(p.name);
   ApplyOverrides(go, p);
+  if (!p.gates.is_null()) WriteGates(go, p, layout_.file, errors_);
+  return go;
+}
+
+void LevelBuilder::WriteGates(engine::GameObject* placed, const LevelPlacement& p, const std::string& file,
+                              std::vector<std::string>& errors) {
+  const std::string field = file + ": " + p.path + ".gates";
+  const std::vector<Gate*> gates = placed->GetComponentsInChildren<Gate>(/*includeInactive=*/true);
+  if (!p.gates.is_array()) {
+    errors.push_back(field + ": expected a list of gates such as [\"x2\", \"-6\"]");
+    return;
+  }
+  if (p.gates.size() != gates.size()) {
+    errors.push_back(field + ": " + std::to_string(p.gates.size()) + " gate(s) given; \"" + p.templateName +
+                     "\" has " + std::to_string(gates.size()));
+    return;
+  }
+  for (size_t i = 0; i < gates.size(); ++i) {
+    const nlohmann::json& text = p.gates[i];
+    GateSpec spec;
+    std::string problem = "expected a text such as \"x2\"";
+    if (!text.is_string() || !GateSpec::Parse(text.get<std::string>(), spec, problem)) {
+      errors.push_back(field + "[" + std::to_string(i) + "]: " + problem);
+      continue;
+    }
+    gates[i]->gateOperation = spec.operation;
+    gates[i]->gateValue = spec.value;
+    gates[i]->SetGate(GateSpec::Sign(spec.operation), spec.Positive());
+  }
 }
 
 void LevelBuilder::ApplyOverrides(engine::GameObject* go, const LevelPlacement& p) {

@@ -8,6 +8,7 @@
 //   FinishSet   a FinishSpawner just beyond it: the finish run's set, which
 //               continues past the end of the road
 //   Placements  one instance of a template per placement, with its overrides
+//               (and a gate pair's gates written from its "gates", GateSpec.h)
 // and hands the spline to the scene's ReferenceManager. Problems are logged
 // as warnings naming the file and the field (see LevelLayout.h).
 #include <string>
@@ -48,16 +49,26 @@ class LevelBuilder : public engine::Behaviour {
   const LevelLayout& Layout() const { return layout_; }
   /// The problems of the last build, as logged.
   const std::vector<std::string>& Errors() const { return errors_; }
+  /// The copy of each placement of the layout, in file order; empty where it could not be placed.
+  const std::vector<engine::Ref<engine::GameObject>>& Placed() const { return placed_; }
+
+  /// Gives the gates of a placed copy (every Gate below it, in hierarchy
+  /// order) the operations and values of the placement's "gates", and writes
+  /// their labels and colours from them. A gate whose text is unusable keeps
+  /// the template's own gate; problems go to `errors`, naming `file` and the field.
+  static void WriteGates(engine::GameObject* placed, const LevelPlacement& p, const std::string& file,
+                         std::vector<std::string>& errors);
 
   void Awake() override;
   void Fields(engine::FieldVisitor& v) override;
 
  private:
-  void Place(const LevelPlacement& p, engine::Transform* parent);
+  engine::GameObject* Place(const LevelPlacement& p, engine::Transform* parent);
   void ApplyOverrides(engine::GameObject* go, const LevelPlacement& p);
 
   engine::Ref<engine::SplinePath> track_;
   float finishDistance_ = 0.0f;
   LevelLayout layout_;
   std::vector<std::string> errors_;
+  std::vector<engine::Ref<engine::GameObject>> placed_;
 };

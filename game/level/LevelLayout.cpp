@@ -116,7 +116,8 @@ void ReadPlacement(Reader& r, const json& p, const std::string& path, LevelLayou
     r.Error(path, "expected an object");
     return;
   }
-  r.UnknownKeys(p, path, {"distance", "side", "height", "yaw", "template", "name", "overrides", "comment"});
+  r.UnknownKeys(p, path,
+                {"distance", "side", "height", "yaw", "template", "name", "overrides", "gates", "comment"});
   LevelPlacement placement;
   placement.path = path;
   auto d = p.find("distance");
@@ -150,6 +151,7 @@ void ReadPlacement(Reader& r, const json& p, const std::string& path, LevelLayou
     else
       r.Error(Reader::Join(path, "overrides"), "expected an object");
   }
+  if (auto g = p.find("gates"); g != p.end()) placement.gates = *g;  // read by GateSpec
   out.placements.push_back(std::move(placement));
 }
 

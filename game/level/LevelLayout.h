@@ -39,6 +39,10 @@ struct LevelPlacement {
   std::string templateName;
   std::string name;  ///< empty: the template's own name
   nlohmann::json overrides;
+  /// A gate pair's gates as their operation and value, left to right
+  /// (["x2", "-6"]); the builder writes the gates' values, labels and colours
+  /// from them (see GateSpec.h). Null when the placement has none.
+  nlohmann::json gates;
   /// "placements[3]", for messages.
   std::string path;
 };

@@ -24,6 +24,7 @@
 #include "game/framework/GlobalVariables.h"
 #include "game/framework/SceneHash.h"
 #include "game/player/PlayerController.h"
+#include "game/player/RunBotSettings.h"
 #include "game/ui/UIManager.h"
 #include "game/world/EnemyController.h"
 #include "game/world/Gate.h"
@@ -53,9 +54,13 @@ struct Thing {
 }  // namespace
 
 void RunBot::Start() {
-  const engine::AppOptions& options = engine::Runtime::Current().System<engine::LaunchOptions>().options;
+  engine::Runtime& rt = engine::Runtime::Current();
+  const engine::AppOptions& options = rt.System<engine::LaunchOptions>().options;
   active_ = options.autoplay;
   tapRate = options.tapRate;
+  const RunBotSettings& settings = rt.System<RunBotSettings>();
+  steer_ = settings.steer;
+  buyStartLevel_ = settings.buyStartLevel;
   player_ = GetComponent<PlayerController>();
   startTime_ = engine::Time::timeAsDouble();
   startLevel_ = Norvel::GameData::instance ? Norvel::GameData::instance->Level() : 0;
@@ -76,14 +81,16 @@ void RunBot::Steer(float side) {
   // The drag the runner needs to head for `side`, less what it still holds.
   const float wanted = (side - x) * w / PlayerController::kDragUnitsPerScreen;
   const float delta = wanted - p->distanceSum;
+  const float lo = kFingerMargin, hi = w - kFingerMargin;
   const float next = finger_.x + delta;
-  if (next < kFingerMargin || next > w - kFingerMargin) {
-    // Out of room on the screen: lift and press again in the middle.
+  if ((next < lo && finger_.x <= lo + 0.5f) || (next > hi && finger_.x >= hi - 0.5f)) {
+    // Already at the screen's edge with further to go: lift and press again in the middle.
     input.InjectFingerUp(kBotFinger, finger_);
     fingerDown_ = false;
     return;
   }
-  finger_.x = next;
+  // A long way across takes the drag to the edge first (a drag that would leave the screen is cut short).
+  finger_.x = std::clamp(next, lo, hi);
   input.InjectFingerMove(kBotFinger, finger_);
 }
 
@@ -96,7 +103,7 @@ float RunBot::ChooseSide() {
   const Vec3 centre = track->PositionAtDistance(here + lookAhead * 0.5f);
 
   std::vector<Thing> things;
-  std::vector<Gate*> gates;
+  std::vector<std::pair<Gate*, float>> gates;  // with the reach of its trigger
   for (engine::Collider* c : engine::Physics::OverlapSphere(centre, lookAhead * 0.75f)) {
     engine::GameObject* go = c->gameObject();
     const Vec3 pos = c->bounds().center();
@@ -114,7 +121,7 @@ float RunBot::ChooseSide() {
     } else if (go->CompareTag(PlayerController::kTagDamageTrigger)) {
       things.push_back({d, side, -12.0f, reach + 0.8f});
     } else if (Gate* g = go->GetComponent<Gate>()) {
-      if (!g->gateUsed) gates.push_back(g);
+      if (!g->gateUsed) gates.push_back({g, reach});
     } else if (EnemyController* e = go->GetComponent<EnemyController>()) {
       if (!e->alive || (e->sliceable && e->sliceable->sliceFinished)) continue;
       if (e->level <= p->chainsawsPicked)
@@ -124,7 +131,7 @@ float RunBot::ChooseSide() {
     }
   }
   // Gates: the better result attracts, the worse repels.
-  for (Gate* g : gates) {
+  for (const auto& [g, gateReach] : gates) {
     const Vec3 pos = g->transform()->position();
     const float d = track->NearestDistance(pos);
     const engine::SplineSample s = track->SampleAtDistance(d);
@@ -133,7 +140,8 @@ float RunBot::ChooseSide() {
     const float gain =
         static_cast<float>(std::clamp(result, 0, p->pickUpsToReachMaxZScale) - p->chainsawsPicked);
     const float weight = result <= 0 ? -40.0f : std::clamp(gain * 0.5f, -20.0f, 20.0f);
-    things.push_back({d, side, weight, 1.5f});
+    // As wide as the gate: its edge is as good (or as deadly) as its middle.
+    things.push_back({d, side, weight, gateReach});
   }
   if (!p->IsGrounded()) return current;  // airborne: hold the line
 
@@ -175,6 +183,7 @@ void RunBot::LateUpdate() {
 
   // Start the run: press on the play field until it takes.
   if (!gm->isGameStarted) {
+    if (buyStartLevel_ && !ShopStartLevel(dt)) return;
     pressWait_ -= dt;
     if (pressWait_ <= 0.0f) {
       if (fingerDown_) engine::InputSystem::Current().InjectFingerUp(kBotFinger, finger_);
@@ -215,7 +224,7 @@ void RunBot::LateUpdate() {
     Press();
     return;
   }
-  Steer(ChooseSide());
+  if (steer_) Steer(ChooseSide());
 }
 
 std::string RunBot::ResultLine(const char* result) const {

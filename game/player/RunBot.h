@@ -17,6 +17,7 @@
 // prints one line:
 //   level=<stored level> kind=run result=<win|lose> chainsaws=<n> coins=<balance>
 //       multiplier=<finish multiplier> arena=<cut>/<standing at arena start> seconds=<simulated>
+//       hash=<state hash>
 // and after --levels N such lines asks the game to quit. With more levels to
 // play it presses the panel's next or restart button.
 //
@@ -24,7 +25,7 @@
 // taps per second while the fight lasts and, once the boss panel is done,
 // prints
 //   level=<stored level> kind=boss result=<win|lose> boss=<index> health=<left>/<start> coins=<balance>
-//   seconds=<simulated>
+//   seconds=<simulated> hash=<state hash>
 // then presses the next button.
 //
 // Panels that come between it and play are answered as a player answers
@@ -34,6 +35,9 @@
 // presses on the play field and the joystick go down where no interface
 // element is. Each level it ends counts in engine::BotProgress, which the
 // headless loop watches for a stall.
+//
+// Tools choose how it plays through RunBotSettings: never steering, and
+// buying the start-level upgrade on the start screen (RunBotShop.cpp).
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -88,6 +92,9 @@ class RunBot : public engine::Behaviour {
   void Finish(const char* result);
   /// Prints a result line, counts the level, and quits or waits to go on.
   void Report(const std::string& line);
+  /// On the start screen: one frame of buying start levels with the upgrade
+  /// button (RunBotShop.cpp); true once the bot is done shopping for this run.
+  bool ShopStartLevel(float dt);
 
   // ---- the arena and the result panels (RunBotArena.cpp)
   /// One frame in the arena: the zombies, the upgrade pad or the finish pad.
@@ -120,6 +127,10 @@ class RunBot : public engine::Behaviour {
 
   engine::Ref<PlayerController> player_;
   bool active_ = false;
+  bool steer_ = true;
+  bool buyStartLevel_ = false;
+  float shopWait_ = 0.0f;
+  float shopFor_ = 0.0f;
   bool fingerDown_ = false;
   engine::Vec2 finger_{0.0f};
   float pressWait_ = 0.0f;
@@ -147,4 +158,5 @@ class RunBot : public engine::Behaviour {
   // Panel state (RunBotPanels.cpp).
   float panelWait_ = 0.0f;
   engine::Ref<engine::ui::AdOverlayView> adView_;
+  float circleAngle_ = 0.0f;
 };

@@ -35,6 +35,8 @@ namespace {
 /// Where the stick is brought up, as fractions of the screen.
 constexpr float kStickX = 0.5f;
 constexpr float kStickY = 0.72f;
+/// Where it is brought up to leave a pad, above the pad's panel.
+constexpr float kStickOnPadY = 0.4f;
 /// Seconds between two presses of a pad's panel button.
 constexpr float kClickRetrySeconds = 0.5f;
 /// Seconds before next or restart is pressed again: a press starts the scene's
@@ -48,6 +50,9 @@ constexpr float kOnPad = 1.5f;
 constexpr float kStuckDistance = 0.4f;
 constexpr float kStuckSeconds = 1.2f;
 constexpr float kDetourSeconds = 0.6f;
+/// Closer than this to its zombie the character circles it at this distance, turning this fast (radians/s).
+constexpr float kCircleRadius = 1.0f;
+constexpr float kCircleTurnRate = 4.0f;
 
 Vec3 Flat(Vec3 v) {
   v.y = 0.0f;
@@ -103,8 +108,11 @@ void RunBot::ReleaseStick() {
 void RunBot::DriveToward(const Vec3& goal) {
   auto& input = engine::InputSystem::Current();
   if (!stickDown_) {
-    // Not over a pad's panel: a finger that goes down on its button clicks it.
-    stickCentre_ = ClearPoint(Vec2(kStickX, kStickY));
+    // Not over a pad's panel: a finger that goes down on its button clicks it,
+    // and over the interface no stick comes up; on a pad the panel covers the lower screen.
+    const PlayerController* p = player_.get();
+    const float y = p && p->upgrading ? kStickOnPadY : kStickY;
+    stickCentre_ = ClearPoint(Vec2(kStickX, y));
     input.InjectFingerDown(kBotFinger, stickCentre_);
     stickDown_ = true;
     return;
@@ -175,6 +183,13 @@ void RunBot::PlayArena(float dt) {
       ClickButton(button);
     }
     return;
+  }
+
+  // Right over its zombie the stick would come back to the middle, the spin
+  // would stop and the zombie would no longer wear down: circle it instead.
+  if (!button && toGoal < kCircleRadius) {
+    circleAngle_ += kCircleTurnRate * dt;
+    goal += Vec3(std::cos(circleAngle_), 0.0f, std::sin(circleAngle_)) * kCircleRadius;
   }
 
   // Stuck against something while the goal is still far: go round it for a moment.

@@ -21,7 +21,8 @@ struct IconStyle {
   engine::Color mark;    // a small sun or building in the sky part
 };
 
-constexpr std::array<std::string_view, 4> kNames{"EnvCity", "EnvDesert", "EnvSnow", "EnvTest"};
+constexpr std::array<std::string_view, 6> kNames{"EnvCity", "EnvDesert", "EnvSnow",
+                                                 "EnvTest", "EnvForest", "EnvVolcano"};
 
 std::shared_ptr<engine::Texture> Draw(const IconStyle& style) {
   std::vector<uint8_t> px(kSize * kSize * 4, 0);
@@ -55,6 +56,8 @@ void EnvironmentIcons::Register() {
       {kNames[1], {0.98f, 0.72f, 0.35f, 1}, {0.86f, 0.62f, 0.30f, 1}, {1.00f, 0.95f, 0.45f, 1}},
       {kNames[2], {0.70f, 0.85f, 1.00f, 1}, {0.96f, 0.98f, 1.00f, 1}, {1.00f, 1.00f, 1.00f, 1}},
       {kNames[3], {0.55f, 0.55f, 0.60f, 1}, {0.30f, 0.30f, 0.35f, 1}, {0.90f, 0.30f, 0.30f, 1}},
+      {kNames[4], {0.45f, 0.70f, 0.80f, 1}, {0.35f, 0.48f, 0.22f, 1}, {0.90f, 0.55f, 0.20f, 1}},
+      {kNames[5], {0.30f, 0.16f, 0.26f, 1}, {0.26f, 0.21f, 0.21f, 1}, {1.00f, 0.42f, 0.12f, 1}},
   };
   for (const IconStyle& s : styles) engine::ui::Sprite::Create(std::string(s.name), Draw(s));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // EnvironmentIcons: the progress strip's environment icons, drawn by code and
 // registered as sprites so content names them like any other picture:
-// "EnvCity", "EnvDesert", "EnvSnow", "EnvTest".
+// "EnvCity", "EnvDesert", "EnvSnow", "EnvForest", "EnvVolcano", "EnvTest".
 #include <span>
 #include <string_view>
 

@@ -228,14 +228,16 @@ Played PlayLevel(int level, const fs::path& dir) {
     const float x = player->playerBody->transform()->localPosition().x;
     const float wanted = (side - x) * w / PlayerController::kDragUnitsPerScreen;
     const float delta = wanted - player->distanceSum / engine::Screen::dpiScale();
-    float next = mouse.x() + delta;
-    if (next < kMargin || next > w - kMargin) {
-      // Out of room: lift the finger and press again in the middle.
+    const float lo = kMargin, hi = w - kMargin;
+    const float next = mouse.x() + delta;
+    if ((next < lo && mouse.x() <= lo + 0.5f) || (next > hi && mouse.x() >= hi - 0.5f)) {
+      // At the window's edge with further to go: lift the finger and press again in the middle.
       mouse.Up();
       mouse.Down(w * 0.5f, h * 0.62f);
       continue;
     }
-    if (std::abs(delta) > 0.5f) mouse.MoveTo(next, h * 0.62f);
+    // A long way across takes the drag to the edge first, as a hand would.
+    if (std::abs(delta) > 0.5f) mouse.MoveTo(std::clamp(next, lo, hi), h * 0.62f);
   }
   if (out.frames > 0 && mouse.events == 0) out.failure = "no mouse event was sent";
   rt.RemoveHook(present);

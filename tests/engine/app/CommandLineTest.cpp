@@ -70,6 +70,20 @@ TEST(CommandLineTest, RecordReplayAndProfileKeepTheCommandLineAsGiven) {
               HasSubstr("--replay: expected FILE"));
 }
 
+TEST(CommandLineTest, ReportModes) {
+  auto parsed = ParseCommandLine(
+      std::vector<std::string>{"--level-report", "--jobs", "4", "--report-doc", "docs/levels.md", "--economy=60"});
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  EXPECT_TRUE(parsed.options.levelReport);
+  EXPECT_EQ(parsed.options.jobs, 4);
+  EXPECT_EQ(parsed.options.economyLevels, 60);
+  EXPECT_EQ(parsed.options.reportDoc, std::filesystem::path("docs/levels.md"));
+  EXPECT_FALSE(ParseCommandLine(std::vector<std::string>{}).options.levelReport);
+  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--economy", "0"}).error, HasSubstr("--economy: expected"));
+  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--jobs", "many"}).error, HasSubstr("--jobs: expected"));
+  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--report-doc="}).error, HasSubstr("--report-doc: expected"));
+}
+
 TEST(CommandLineTest, AdOutcomesForScriptedRuns) {
   auto parsed = ParseCommandLine(std::vector<std::string>{"--ads=none", "--ads-reward=earned"});
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;

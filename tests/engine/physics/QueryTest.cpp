@@ -283,5 +283,41 @@ TEST_F(Queries, LargeHullsAreReduced) {
   EXPECT_NEAR(hit.distance, 6.0f, 0.05f);
 }
 
+TEST_F(Queries, AHullFollowsItsScaleAndItsMesh) {
+  // A cut part shrinking away: the same hull at every scale, for a large hull too.
+  MeshData ball;
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 20; ++j) {
+      const float th = 2 * math::kPi * i / 40.0f, ph = math::kPi * (j + 0.5f) / 20.0f;
+      ball.positions.push_back(Vec3(std::sin(ph) * std::cos(th), std::cos(ph), std::sin(ph) * std::sin(th)));
+    }
+  GameObject* go = Object("Part", Vec3(0, 1, 2));
+  auto* mc = go->AddComponent<MeshCollider>();
+  mc->SetMesh(ball);
+  for (float scale : {1.0f, 0.5f, 2.0f, 0.25f}) {
+    go->transform()->SetLocalScale(Vec3(scale));
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(0, 1, -5), Vec3(0, 0, 1), hit)) << scale;
+    EXPECT_NEAR(hit.distance, 7.0f - scale, 0.06f * scale + 0.01f) << scale;
+  }
+  // Stretched along one axis only.
+  go->transform()->SetLocalScale(Vec3(1, 1, 3));
+  Step();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 1, -5), Vec3(0, 0, 1), hit));
+  EXPECT_NEAR(hit.distance, 4.0f, 0.15f);
+  // Another mesh: the hull is built again from it.
+  MeshData slab;
+  for (float x : {-1.0f, 1.0f})
+    for (float y : {-1.0f, 1.0f})
+      for (float z : {-0.1f, 0.1f}) slab.positions.push_back(Vec3(x, y, z));
+  go->transform()->SetLocalScale(Vec3(1.0f));
+  mc->SetMesh(slab);
+  Step();
+  ASSERT_TRUE(Physics::Raycast(Vec3(0, 1, -5), Vec3(0, 0, 1), hit));
+  EXPECT_NEAR(hit.distance, 6.9f, 0.02f);
+}
+
 }  // namespace
 }  // namespace engine::test

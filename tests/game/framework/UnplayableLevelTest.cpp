@@ -36,6 +36,11 @@ class UnplayableLevelTest : public GameplayFixture {
     Load();
     for (int i = 0; i < 10; ++i) Frame();
   }
+  /// The name of the normal level the list plays for a stored level number.
+  std::string NameFor(int level) {
+    const auto& list = List().levelTemplates;
+    return list[static_cast<size_t>(level) % list.size()]->name();
+  }
   std::string Placed() {
     engine::GameObject* level = levels().SpawnedLevel();
     return level ? level->name() : std::string();
@@ -61,7 +66,7 @@ TEST_F(UnplayableLevelTest, ABrokenBossTemplateReachesTheNextNormalLevel) {
   EXPECT_FALSE(levels().levelIsBossFight);
   EXPECT_EQ(engine::Prefs::GetInt(kBossFight.name), 0);
   EXPECT_EQ(engine::Prefs::GetInt(kVirtualLevel.name), 5) << "a boss fight uses no level number";
-  EXPECT_EQ(Placed(), "Level3");
+  EXPECT_EQ(Placed(), NameFor(5));
   ASSERT_TRUE(ReferenceManager::instance && ReferenceManager::instance->trackSplinePath);
   EXPECT_TRUE(analytics->Events().empty()) << "the broken load was never started";
   StartWithATap();
@@ -81,7 +86,7 @@ TEST_F(UnplayableLevelTest, ABossLevelWithoutABossIsPassedNamingWhatIsMissing) {
                 "\"BossLevel\" (LevelManagerData.bossFightLevel) has no boss to fight: it has no bosses"),
             1);
   EXPECT_FALSE(levels().levelIsBossFight);
-  EXPECT_EQ(Placed(), "Level3");
+  EXPECT_EQ(Placed(), NameFor(5));
 }
 
 TEST_F(UnplayableLevelTest, AMissingListEntryCountsAsAWonLevel) {
@@ -90,16 +95,22 @@ TEST_F(UnplayableLevelTest, AMissingListEntryCountsAsAWonLevel) {
     bool bossNext;
   } cases[] = {{1, false}, {4, true}};
   for (const Case& c : cases) {
-    List().levelTemplates[1] = nullptr;
+    auto& list = List().levelTemplates;
+    const size_t missing = static_cast<size_t>(c.level) % list.size();
+    const std::string next = NameFor(c.level + 1);
+    const auto kept = list[missing];
+    list[missing] = nullptr;
     Store(c.level, 0);
     engine::LogCapture log;
     LoadAndSettle();
-    EXPECT_EQ(
-        log.CountContaining("LevelManagerData.levelTemplates[1] is not set; the level cannot be played"), 1);
+    EXPECT_EQ(log.CountContaining("LevelManagerData.levelTemplates[" + std::to_string(missing) +
+                                  "] is not set; the level cannot be played"),
+              1);
     EXPECT_EQ(engine::Prefs::GetInt(kVirtualLevel.name), c.level + 1);
     // The cadence is the win panel's: after level 4 comes a boss fight.
     EXPECT_EQ(levels().levelIsBossFight, c.bossNext) << "level " << c.level;
-    EXPECT_EQ(Placed(), c.bossNext ? "BossLevel" : "Level3");
+    EXPECT_EQ(Placed(), c.bossNext ? "BossLevel" : next);
+    list[missing] = kept;
   }
 }
 
@@ -120,8 +131,8 @@ TEST_F(UnplayableLevelTest, WhenNothingCanBePlayedItStopsAfterOneRound) {
   engine::LogCapture log;
   LoadAndSettle();
   for (int i = 0; i < 30; ++i) Frame();
-  // Three levels and the boss fight passed, then no more reloads.
-  EXPECT_EQ(rt.SceneLoadCount(), 5);
+  // A round of skips (every level once, and one more), then no more reloads.
+  EXPECT_EQ(rt.SceneLoadCount(), static_cast<int>(List().levelTemplates.size()) + 2);
   EXPECT_EQ(log.CountContaining("no level of LevelManagerData can be played"), 1);
 }
 

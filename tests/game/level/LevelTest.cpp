@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 
@@ -16,10 +17,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/spline/SplinePath.h"
+#include "game/framework/LevelManagerData.h"
 #include "game/framework/ReferenceManager.h"
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelLayout.h"
 #include "game/level/TrackRoad.h"
+#include "game/player/FinishManager.h"
 #include "game/world/EnemyController.h"
 #include "game/world/Gate.h"
 #include "game/world/Jumper.h"
@@ -226,19 +229,64 @@ TEST(ShippedLevelsTest, EveryLevelFileBuildsWithoutProblems) {
   }
 }
 
-TEST(ShippedLevelsTest, TheLevelTemplatesNameTheLevelFiles) {
+// The level files in play order: the level manager's list of templates, each naming its file.
+std::vector<std::string> LevelsInPlayOrder() {
+  std::vector<std::string> names;
+  engine::GameObject* data = engine::Resources::Load("LevelManagerData");
+  const auto* list = data ? data->GetComponent<Norvel::LevelManagerData>() : nullptr;
+  if (!list) return names;
+  for (const auto& t : list->LevelTemplates()) {
+    const LevelBuilder* b = t ? t->GetComponent<LevelBuilder>() : nullptr;
+    names.push_back(b ? b->level : std::string());
+  }
+  return names;
+}
+
+TEST(ShippedLevelsTest, TheLevelListNamesEveryLevelFileOnceInOrder) {
   engine::Runtime rt;
   engine::LogCapture log;
-  for (int i = 1; i <= 3; ++i) {
-    engine::GameObject* t = engine::Resources::Load("Level" + std::to_string(i));
-    ASSERT_NE(t, nullptr) << i;
-    LevelBuilder* b = t->GetComponent<LevelBuilder>();
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->level, "level" + std::to_string(i));
+  const auto order = LevelsInPlayOrder();
+  ASSERT_GE(order.size(), 15u);
+  for (size_t i = 0; i < order.size(); ++i)
+    EXPECT_EQ(order[i], "level" + std::to_string(i + 1)) << "the files are numbered in play order";
+  std::set<std::string> files(order.begin(), order.end());
+  const auto all = LevelLayout::AllNames();
+  EXPECT_EQ(files, std::set<std::string>(all.begin(), all.end())) << "every level file is played, once";
+}
+
+TEST(ShippedLevelsTest, TheFinishSetRotatesAtLeastThreeBosses) {
+  engine::Runtime rt;
+  engine::LogCapture log;
+  engine::GameObject* set = engine::Resources::Load("FinishManager");
+  ASSERT_NE(set, nullptr);
+  const FinishManager* finish = set->GetComponent<FinishManager>();
+  ASSERT_NE(finish, nullptr);
+  ASSERT_GE(finish->bosses.size(), 3u);
+  std::set<const engine::Object*> figures;
+  for (const auto& boss : finish->bosses) {
+    ASSERT_TRUE(boss._boss && boss._invisibleChainsaw);
+    figures.insert(boss._boss.get());
+  }
+  EXPECT_EQ(figures.size(), finish->bosses.size()) << "each boss of the rotation is a figure of its own";
+}
+
+TEST(ShippedLevelsTest, EachLevelHasItsOwnTrackShape) {
+  engine::Runtime rt;
+  engine::LogCapture log;
+  std::set<std::vector<float>> shapes;
+  for (const std::string& name : LevelsInPlayOrder()) {
+    LevelLayout layout;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(LevelLayout::Load(name, layout, errors)) << name;
+    std::vector<float> shape;
+    for (const Vec3& p : layout.points) shape.insert(shape.end(), {p.x, p.y, p.z});
+    EXPECT_TRUE(shapes.insert(shape).second) << name << " has the track of an earlier level";
   }
 }
 
 TEST(ShippedLevelsTest, TogetherTheyUseEveryTrackObjectAndGetHarder) {
+  engine::Runtime rt;
+  engine::LogCapture log;
   const std::set<std::string> every = {"ZombieTrack",     "ZombiePatrolling",
                                        "ZombieFollowing", "ZombieFloating",
                                        "Barrel",          "Crate",
@@ -247,28 +295,46 @@ TEST(ShippedLevelsTest, TogetherTheyUseEveryTrackObjectAndGetHarder) {
                                        "JumpPad",         "DamageZone",
                                        "MovingObstacle",  "SpinningObstacle"};
   std::set<std::string> used;
-  std::vector<int> hazards, gaps;
+  std::vector<int> hazards, gaps, strongest, zombies;
   std::vector<float> lengths;
-  for (int i = 1; i <= 3; ++i) {
+  const auto order = LevelsInPlayOrder();
+  ASSERT_GE(order.size(), 15u);
+  for (const std::string& name : order) {
+    SCOPED_TRACE(name);
     LevelLayout layout;
     std::vector<std::string> errors;
-    ASSERT_TRUE(LevelLayout::Load("level" + std::to_string(i), layout, errors));
-    int h = 0;
+    ASSERT_TRUE(LevelLayout::Load(name, layout, errors));
+    int h = 0, z = 0, top = 0;
     for (const LevelPlacement& p : layout.placements) {
       used.insert(p.templateName);
       h += (p.templateName == "DamageZone" || p.templateName == "MovingObstacle" ||
             p.templateName == "SpinningObstacle");
+      if (p.templateName.rfind("Zombie", 0) == 0) {
+        ++z;
+        top = std::max(
+            top, p.overrides.value("Zombie:EnemyController", nlohmann::json::object()).value("level", 0));
+      }
     }
     hazards.push_back(h);
+    zombies.push_back(z);
+    strongest.push_back(top);
     gaps.push_back(layout.ground.empty() ? 0 : static_cast<int>(layout.ground.size()) - 1);
     lengths.push_back(layout.finish);
   }
   for (const std::string& t : every) EXPECT_TRUE(used.count(t)) << t << " is in no level";
+  // Level by level never easier: as many hazards and gaps, as long.
   EXPECT_TRUE(std::is_sorted(hazards.begin(), hazards.end()));
   EXPECT_LT(hazards.front(), hazards.back());
   EXPECT_TRUE(std::is_sorted(gaps.begin(), gaps.end()));
   EXPECT_LT(gaps.front(), gaps.back());
   EXPECT_TRUE(std::is_sorted(lengths.begin(), lengths.end()));
+  // More and stronger zombies in the last third than in the first.
+  const size_t third = order.size() / 3;
+  auto sum = [&](const std::vector<int>& v, size_t from, size_t to) {
+    return std::accumulate(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to), 0);
+  };
+  EXPECT_LT(sum(zombies, 0, third), sum(zombies, order.size() - third, order.size()));
+  EXPECT_LT(sum(strongest, 0, third), sum(strongest, order.size() - third, order.size()));
 }
 
 }  // namespace

@@ -215,9 +215,12 @@ TEST_F(FinishTest, TheHiddenBladeCutsTheBossInSlowMotionAndTimeIsBackBeforeTheDa
   RunToTheFinish(40);
   ASSERT_TRUE(RunUntil([&] { return player->reachedFinish; }, 12.0f));
   engine::GameObject* blade = finish().invisibleChainsaw.get();
-  engine::anim::Animator* boss = finish().boss.get();
-  auto* slicer = boss->GetComponent<engine::CharacterSlicer>();
+  // The cut replaces the figure by its parts, so its components are held by
+  // handles that read as gone once the figure's object is.
+  engine::Ref<engine::anim::Animator> boss(finish().boss.get());
+  engine::Ref<engine::CharacterSlicer> slicer(boss ? boss->GetComponent<engine::CharacterSlicer>() : nullptr);
   ASSERT_TRUE(blade && slicer);
+  float lastBossSpeed = -1.0f;
 
   // Frame by frame from the jump at the boss to the dance.
   bool bladeFell = false, sawSlowMotion = false, danced = false;
@@ -227,7 +230,8 @@ TEST_F(FinishTest, TheHiddenBladeCutsTheBossInSlowMotionAndTimeIsBackBeforeTheDa
     const bool bladeWasActive = blade->activeSelf();
     Frame();
     realTime += kFrame;
-    if (slicer->IsCut() && cutAt < 0) cutAt = realTime;
+    if ((!slicer || slicer->IsCut()) && cutAt < 0) cutAt = realTime;
+    if (boss) lastBossSpeed = boss->speed;
     const float scale = engine::Time::timeScale();
     if (bladeWasActive && !blade->activeSelf()) {
       bladeFell = true;
@@ -253,11 +257,11 @@ TEST_F(FinishTest, TheHiddenBladeCutsTheBossInSlowMotionAndTimeIsBackBeforeTheDa
   // the other 0.3 s last a second of real time at 0.3.
   EXPECT_NEAR(slowMotionTo - slowMotionFrom, 1.0f, 0.15f);
   EXPECT_NEAR(topOfJump, 5.0f, 0.3f) << "slow motion lasts up to the top of the jump";
-  EXPECT_FLOAT_EQ(boss->speed, 0.0f) << "the boss froze for the cut";
+  EXPECT_FLOAT_EQ(lastBossSpeed, 0.0f) << "the boss froze for the cut";
   EXPECT_TRUE(player->blockJumpRotation);
 
   // The boss is really cut: two parts with the figure's own components.
-  ASSERT_TRUE(slicer->IsCut());
+  ASSERT_TRUE(!slicer || slicer->IsCut());
   const auto parts = BossParts();
   ASSERT_EQ(parts.size(), 2u);
   for (engine::GameObject* part : parts) {

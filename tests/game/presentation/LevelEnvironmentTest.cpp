@@ -1,5 +1,5 @@
 // Environments by level band, the boss cadence, skies and the progress strip,
-// on the shipped gameplay scene (three environments, five levels each, six dots).
+// on the shipped gameplay scene (five environments, five levels each, six dots).
 #include "game/presentation/LevelEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +38,15 @@ class LevelEnvironmentTest : public GameplayFixture {
 TEST_F(LevelEnvironmentTest, EnvironmentFollowsTheLevelBand) {
   struct Case {
     int level, environment, dot;
-  } cases[] = {{0, 0, 0}, {4, 0, 1}, {5, 1, 2}, {9, 1, 0}, {10, 2, 1}, {14, 2, 2}, {15, 0, 0}, {19, 0, 1}};
-  const char* skies[] = {"SkyCity", "SkyDesert", "SkySnow"};
+  } cases[] = {{0, 0, 0},  {4, 0, 4},  {5, 1, 0},  {9, 1, 4},  {10, 2, 0}, {14, 2, 4},
+               {15, 3, 0}, {19, 3, 4}, {20, 4, 0}, {24, 4, 4}, {25, 0, 0}, {27, 0, 2}};
+  const char* skies[] = {"SkyCity", "SkyDesert", "SkySnow", "SkyForest", "SkyVolcano"};
   for (const Case& c : cases) {
     LoadAt(c.level);
     EXPECT_EQ(env().environmentIndex, c.environment) << "level " << c.level;
     EXPECT_EQ(ActiveSet(), c.environment) << "level " << c.level;
     EXPECT_EQ(engine::RenderSettings::skybox()->name(), skies[c.environment]) << "level " << c.level;
-    // Dots by level mod the number of environments (3 here, not levelsToChangeEnv).
+    // Dots by level mod the number of environments (5 here, as many as levelsToChangeEnv).
     EXPECT_EQ(ProgressManager::instance->currentIndicatorIndex, c.dot) << "level " << c.level;
     EXPECT_EQ(ui().levelText->text(), "STAGE " + std::to_string(c.level));
   }
@@ -70,7 +71,8 @@ TEST_F(LevelEnvironmentTest, BossCadenceFollowsLevelsFourNineFourteen) {
 TEST_F(LevelEnvironmentTest, BossLevelShowsThePreviousEnvironmentAndItsOwnDot) {
   struct Case {
     int level, environment;
-  } cases[] = {{5, 0}, {10, 1}, {0, 2}};  // the boss after level 4 loads with 5 stored; 0 wraps to the last
+  } cases[] = {
+      {5, 0}, {10, 1}, {25, 4}, {0, 4}};  // the boss after level 4 loads with 5 stored; 0 wraps to the last
   for (const Case& c : cases) {
     LoadAt(c.level, /*bossFight=*/true);
     EXPECT_EQ(env().environmentIndex, c.environment) << "level " << c.level;
@@ -83,18 +85,22 @@ TEST_F(LevelEnvironmentTest, BossLevelShowsThePreviousEnvironmentAndItsOwnDot) {
 }
 
 TEST_F(LevelEnvironmentTest, DotsAndIconsShowTheStage) {
-  LoadAt(7);  // environment 1, dot 7 mod 3 = 1
+  LoadAt(7);  // environment 1, dot 7 mod 5 = 2
   EXPECT_EQ(Dot(0), ProgressManager::kDone);
-  EXPECT_EQ(Dot(1), ProgressManager::kCurrent);
-  EXPECT_GT(ui().levelIndicators[1]->transform()->localScale().x, 2.0f) << "the pop starts big (2.25)";
-  for (int d = 2; d < 6; ++d) EXPECT_EQ(Dot(d), ProgressManager::kAhead);
+  EXPECT_EQ(Dot(1), ProgressManager::kDone);
+  EXPECT_EQ(Dot(2), ProgressManager::kCurrent);
+  EXPECT_GT(ui().levelIndicators[2]->transform()->localScale().x, 2.0f) << "the pop starts big (2.25)";
+  for (int d = 3; d < 6; ++d) EXPECT_EQ(Dot(d), ProgressManager::kAhead);
   EXPECT_EQ(ui().currentEnvironment->spriteName(), "EnvDesert");
   EXPECT_EQ(ui().nextEnvironment->spriteName(), "EnvSnow");
   RunFor(1.0f);
-  EXPECT_NEAR(ui().levelIndicators[1]->transform()->localScale().x, 1.4f, 1e-4f);
+  EXPECT_NEAR(ui().levelIndicators[2]->transform()->localScale().x, 1.4f, 1e-4f);
 
-  LoadAt(12);  // the last environment: its next is the first
-  EXPECT_EQ(ui().currentEnvironment->spriteName(), "EnvSnow");
+  LoadAt(17);
+  EXPECT_EQ(ui().currentEnvironment->spriteName(), "EnvForest");
+  EXPECT_EQ(ui().nextEnvironment->spriteName(), "EnvVolcano");
+  LoadAt(22);  // the last environment: its next is the first
+  EXPECT_EQ(ui().currentEnvironment->spriteName(), "EnvVolcano");
   EXPECT_EQ(ui().nextEnvironment->spriteName(), "EnvCity");
 }
 
@@ -108,7 +114,10 @@ TEST_F(LevelEnvironmentTest, SuccessTurnsTheCurrentDotGreenAndFailureChangesNoth
 }
 
 TEST_F(LevelEnvironmentTest, TwoEnvironmentsPickTheDotByTheirCount) {
-  tweak = [](engine::Scene& s) { In<LevelEnvironment>(s)->environments.pop_back(); };
+  tweak = [](engine::Scene& s) {
+    auto& sets = In<LevelEnvironment>(s)->environments;
+    sets.resize(2);
+  };
   LoadAt(3);
   EXPECT_EQ(ProgressManager::instance->currentIndicatorIndex, 1);
   EXPECT_EQ(env().environmentIndex, 0);
