@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test play bench clean format
+.PHONY: deps configure build test play bench soak clean format
 
 deps:
 	@bash scripts/deps.sh
@@ -24,6 +24,11 @@ play: build
 
 bench: build
 	@$(BUILD_DIR)/bin/sawdash-bench
+
+# 1,000 loads played by the bot headless: levels per second and peak memory.
+SOAK_LEVELS ?= 1000
+soak: build
+	@bash scripts/soak.sh $(BUILD_DIR)/bin/sawdash $(SOAK_LEVELS)
 
 format:
 	@find engine game apps tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
