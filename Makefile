@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test play bench soak clean format
+.PHONY: deps configure build test test-asan play bench soak clean format
 
 deps:
 	@bash scripts/deps.sh
@@ -19,6 +19,11 @@ build: configure
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
+ASAN_BUILD_DIR ?= build-asan
+test-asan: deps
+	@bash scripts/test-asan.sh $(ASAN_BUILD_DIR) $(JOBS)
+
 play: build
 	@bash scripts/play.sh $(BUILD_DIR)/bin/sawdash $(ARGS)
 
@@ -31,7 +36,8 @@ soak: build
 	@bash scripts/soak.sh $(BUILD_DIR)/bin/sawdash $(SOAK_LEVELS)
 
 format:
-	@find engine game apps tests bench fuzz -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+	@bash scripts/deps.sh clang-format
+	@find engine game apps tests bench fuzz \( -name '*.h' -o -name '*.cpp' -o -name '*.cc' \) -print0 | xargs -0 -r clang-format -i
 
 clean:
 	@rm -rf $(BUILD_DIR)

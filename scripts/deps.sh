@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and runs with.
+# Installs the Debian packages the project builds and runs with, and any
+# more named on the command line (make format adds clang-format).
 # Idempotent: only touches apt when a package is missing.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev libspdlog-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libopenal-dev
   libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev fonts-dejavu-core
+  "$@"
 )
 
 missing=()
