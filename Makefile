@@ -8,7 +8,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps configure build test test-asserts play bench clean format check-format kill-test level-report
+.PHONY: deps configure build test test-asserts test-asan play bench soak clean format check-format kill-test level-report
 
 deps:
 	@bash scripts/deps.sh
@@ -21,6 +21,11 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
+ASAN_BUILD_DIR ?= build-asan
+test-asan: deps
+	@bash scripts/test-asan.sh $(ASAN_BUILD_DIR) $(JOBS)
 
 play: build
 	@bash scripts/play.sh $(BUILD_DIR)/bin/sawdash $(ARGS)
@@ -38,9 +43,6 @@ level-report: build
 	@$(BUILD_DIR)/bin/sawdash --economy 60 --report-doc docs/levels.md > $(BUILD_DIR)/economy.log; \
 	  status=$$?; grep '^economy:' $(BUILD_DIR)/economy.log; exit $$status
 
-format:
-	@find engine game apps tests bench fuzz -name '*.h' -o -name '*.cpp' -o -name '*.cc' | xargs clang-format -i
-
 # Lists the files that differ from .clang-format; changes nothing.
 check-format: deps
 	@bash scripts/check-format.sh
@@ -48,6 +50,15 @@ check-format: deps
 # Every test again with the asserts on, in build-asserts/ (what CI runs).
 test-asserts:
 	@bash scripts/ci-asserts.sh
+
+# 1,000 loads played by the bot headless: levels per second and peak memory.
+SOAK_LEVELS ?= 1000
+soak: build
+	@bash scripts/soak.sh $(BUILD_DIR)/bin/sawdash $(SOAK_LEVELS)
+
+format:
+	@bash scripts/deps.sh clang-format
+	@find engine game apps tests bench fuzz \( -name '*.h' -o -name '*.cpp' -o -name '*.cc' \) -print0 | xargs -0 -r clang-format -i
 
 clean:
 	@rm -rf $(BUILD_DIR)

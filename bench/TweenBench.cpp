@@ -1,7 +1,8 @@
 // Tween library: the per-frame update of many position tweens, and starting
 // and completing a frame's worth of tweens within capacity.
 //
-// Goals: BM_TweenUpdate/1000 at most 0.1 ms per frame (100 ns per tween);
+// Goals: BM_TweenUpdate/1000 at most 0.1 ms per frame (100 ns per tween) and
+// within 2x of BM_TweenFloor/1000 (the same work written by hand);
 // BM_TweenStartComplete/500 with allocs_per_frame = 0.
 //
 // This file replaces the global operator new of the bench binary with one that
@@ -18,6 +19,7 @@
 #include "bench/Budget.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/Tweens.h"
 
@@ -73,6 +75,49 @@ void BM_TweenUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenUpdate)->Arg(1000)->Unit(benchmark::kMicrosecond);
 SAWDASH_BUDGET("BM_TweenUpdate/1000", "us", 100);
+
+// The floor under BM_TweenUpdate: a hand-written loop that advances, eases
+// and writes the same endless ping-pong positions of the same transforms,
+// with none of the library's bookkeeping. The tween update should stay within
+// 2x of it.
+void BM_TweenFloor(benchmark::State& state) {
+  engine::Runtime rt;
+  const int n = static_cast<int>(state.range(0));
+  auto objects = MakeObjects(rt, n);
+  // Each motion keeps its own duration, as any loop over motions of different lengths would.
+  struct Motion {
+    engine::Transform* transform;
+    Vec3 start, end;
+    float duration;
+    float elapsed;
+    int loops;
+  };
+  std::vector<Motion> motions;
+  motions.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    engine::Transform* t = objects[static_cast<size_t>(i)];
+    motions.push_back({t, t->position(), Vec3(float(i), 5, -3), 2.0f, 0.0f, 0});
+  }
+  rt.Frame(kFrame);
+  const float dt = rt.time().deltaTime;
+  for (auto _ : state) {
+    for (Motion& m : motions) {
+      m.elapsed += dt;
+      while (m.elapsed >= m.duration) {
+        m.elapsed -= m.duration;
+        ++m.loops;
+      }
+      const float phase = m.elapsed / m.duration;
+      const float e = Evaluate(kDefaultEase, m.loops & 1 ? 1 - phase : phase);
+      m.transform->SetPosition(m.start + (m.end - m.start) * e);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_tween"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_TweenFloor)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // One game frame in which `n` tweens start and complete: zero-length scale
 // pops with a completion callback, as the interface does in bursts.

@@ -12,6 +12,7 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/services/AdSettings.h"
 #include "engine/ui/RichText.h"
+#include "fuzz/FuzzState.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -21,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   switch (data[0] % 4) {
     case 0:
       engine::MaterialLibrary::LoadText(text, "materials.json");
-      engine::MaterialLibrary::Clear();
       break;
     case 1: {
       std::vector<std::string> errors;
@@ -35,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)runs;
     }
   }
+  fuzz::ForgetCaches();  // the textures a materials file named, too
   return 0;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and runs with.
+# Installs the Debian packages the project builds and runs with, and any
+# more named on the command line (make format adds clang-format).
 # Idempotent: only touches apt when a package is missing.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libopenal-dev
   libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev fonts-dejavu-core
   clang-format
+  "$@"
 )
 
 missing=()

@@ -301,3 +301,27 @@ std::vector<std::string> AnimatorController::BuiltInNames() {
 void AnimatorController::ClearCache() { Cache().clear(); }
 
 }  // namespace engine::anim
+
+namespace engine::anim {
+namespace {
+// `sawdash --check-content` reads every controller of content/animators/ too.
+const bool kAnimatorsValidated = ContentLoader::AddValidator([](ContentErrors& errors) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (auto& e : std::filesystem::directory_iterator(ContentLoader::Root() / "animators", ec))
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    const std::string shown = ContentLoader::DisplayPath(file);
+    std::string text, problem;
+    if (!ContentLoader::ReadText(file, text, problem)) {
+      errors.Add(shown + ": " + problem);
+      continue;
+    }
+    std::vector<std::string> problems;
+    AnimatorController::Parse(text, file.stem().string(), shown, problems);
+    for (auto& p : problems) errors.Add(std::move(p));
+  }
+});
+}  // namespace
+}  // namespace engine::anim

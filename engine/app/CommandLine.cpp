@@ -58,11 +58,11 @@ std::string Ranged(std::string_view name, std::string_view text, T& out, T lo, T
 
 const std::vector<ValueOption>& Values() {
   static const std::vector<ValueOption> values = {
-      {"--frames", "N", "run N frames, then quit (with --autoplay: fail a level not ended within N frames)",
+      {"--frames", "N", "run N frames, then quit (headless default: 300); with --autoplay, the most frames one level may take",
        [](AppOptions& o, std::string_view v) { return Ranged("--frames", v, o.frames, 0, 100000000); }},
       {"--frame", "N", "with --screenshot: the frame to capture (default 30)",
        [](AppOptions& o, std::string_view v) { return Ranged("--frame", v, o.frames, 1, 100000000); }},
-      {"--size", "WxH", "window or screenshot size (default 720x1280)",
+      {"--size", "WxH", "window or screenshot size (default 720x1280, portrait)",
        [](AppOptions& o, std::string_view v) {
          const auto x = v.find('x');
          int w = 0, h = 0;
@@ -73,7 +73,7 @@ const std::vector<ValueOption>& Values() {
          o.height = h;
          return std::string();
        }},
-      {"--levels", "N", "with --autoplay: quit after N levels",
+      {"--levels", "N", "with --autoplay: quit after N levels (default: no limit)",
        [](AppOptions& o, std::string_view v) { return Ranged("--levels", v, o.levels, 0, 100000); }},
       {"--tap-rate", "R", "with --autoplay: the bot's taps per second in a boss fight (default 8; 0 never taps)",
        [](AppOptions& o, std::string_view v) { return Ranged("--tap-rate", v, o.tapRate, 0.0f, 30.0f); }},
@@ -89,7 +89,8 @@ const std::vector<ValueOption>& Values() {
        }},
       {"--fps", "F", "headless frame rate (default 60)",
        [](AppOptions& o, std::string_view v) { return Ranged("--fps", v, o.fps, 1.0f, 1000.0f); }},
-      {"--fps-cap", "F", "window: at most F frames per second, vsync off; 0: no limit (default: vsync)",
+      {"--fps-cap", "F", "window: at most F frames per second, vsync off; 0: no limit (default: vsync, and never faster than "
+       "the display even where the driver ignores vsync)",
        [](AppOptions& o, std::string_view v) { return Ranged("--fps-cap", v, o.fpsCap, 0.0f, 1000.0f); }},
       {"--seed", "S", "seed of the random source (default 1)",
        [](AppOptions& o, std::string_view v) {
@@ -102,7 +103,8 @@ const std::vector<ValueOption>& Values() {
        [](AppOptions& o, std::string_view v) { return Ranged("--width", v, o.width, 64, 16384); }},
       {"--height", "H", "window height (default 1280)",
        [](AppOptions& o, std::string_view v) { return Ranged("--height", v, o.height, 64, 16384); }},
-      {"--data-dir", "DIR", "where the game keeps its data (default ~/.local/share/sawdash)",
+      {"--data-dir", "DIR",
+       "where the game keeps its data (default $XDG_DATA_HOME/sawdash, else ~/.local/share/sawdash)",
        [](AppOptions& o, std::string_view v) {
          if (v.empty()) return std::string("--data-dir: expected a folder");
          o.dataDir = std::filesystem::path(v);
@@ -204,7 +206,8 @@ std::string UsageText() {
   for (const auto& f : Flags()) line(f.name, f.help);
   for (const auto& v : Values()) line(std::string(v.name) + " " + v.metavar, v.help);
   line("--ads=ready|none", "whether full-screen ads are available (default ready)");
-  line("--ads-reward=earned|skipped", "scripted ad outcome (default: the player closes; headless: skipped)");
+  line("--ads-reward=earned|skipped", "scripted ad outcome (default: the player closes them; headless runs without --autoplay: skipped; the "
+       "bot closes its own)");
   return text;
 }
 

@@ -324,11 +324,43 @@ void Report(const ContentErrors& e) {
 void ContentLoader::SetRoot(fs::path root) { RootPath() = std::move(root); }
 const fs::path& ContentLoader::Root() { return RootPath(); }
 
+bool ContentLoader::IsPlainName(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+         name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+bool ContentLoader::InsideRoot(const fs::path& file) {
+  std::error_code ec;
+  const fs::path root = fs::weakly_canonical(fs::absolute(Root(), ec), ec);
+  if (ec) return false;
+  const fs::path real = fs::weakly_canonical(fs::absolute(file, ec), ec);
+  if (ec) return false;
+  // Component by component, so that "content2/x" is not taken to be inside "content".
+  auto r = root.begin(), f = real.begin();
+  for (; r != root.end(); ++r, ++f) {
+    if (r->empty()) continue;  // the empty last element of a root ending in a separator
+    if (f == real.end() || *r != *f) return false;
+  }
+  return true;
+}
+
+bool ContentLoader::ReadText(const fs::path& file, std::string& text, std::string& error) {
+  if (!InsideRoot(file)) {
+    error = "the file lies outside the content folder";
+    return false;
+  }
+  return ReadFile(file, text, error);
+}
+
 std::string ContentLoader::DisplayPath(const fs::path& file) {
   std::error_code ec;
-  fs::path rel = fs::relative(file, RootPath().parent_path().empty() ? fs::current_path() : RootPath().parent_path(), ec);
+  const fs::path base = RootPath().parent_path().empty() ? fs::current_path() : RootPath().parent_path();
+  // The folder is resolved, the file's own name is not: a linked file is named as the content names it.
+  fs::path rel = file.has_filename() && file.has_parent_path()
+                     ? fs::relative(file.parent_path(), base, ec) / file.filename()
+                     : fs::relative(file, base, ec);
   if (ec || rel.empty() || rel.native().starts_with("..")) return file.string();
-  return rel.string();
+  return rel.lexically_normal().string();
 }
 
 GameObject* ContentLoader::LoadTemplateText(const std::string& text, const std::string& display, ContentErrors* out) {
@@ -428,15 +460,23 @@ bool ContentLoader::InstallScenes(Runtime& rt, ContentErrors* out) {
     } else {
       std::vector<std::string> names;
       for (size_t i = 0; i < s->size(); ++i) {
-        if ((*s)[i].is_string()) names.push_back((*s)[i].get<std::string>());
-        else errors.Add(display + ": scenes[" + std::to_string(i) + "]: expected string");
+        const std::string field = display + ": scenes[" + std::to_string(i) + "]: ";
+        if (!(*s)[i].is_string()) {
+          errors.Add(field + "expected string");
+        } else if (!IsPlainName((*s)[i].get<std::string>())) {
+          // A scene is a file of scenes/: a name with folders in it could point outside the content.
+          errors.Add(field + "\"" + (*s)[i].get<std::string>() + "\" is not a scene name (no folders, no \"..\")");
+          names.push_back("");  // keeps the build indices of the scenes after it
+        } else {
+          names.push_back((*s)[i].get<std::string>());
+        }
       }
       rt.SetBuildList(names);
     }
   }
   rt.SetSceneLoader([&rt](int index, Scene& scene) {
     const auto& list = rt.BuildList();
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) {
+    if (index < 0 || static_cast<size_t>(index) >= list.size() || list[static_cast<size_t>(index)].empty()) {
       Log::Warning("LoadScene: no scene at build index " + std::to_string(index));
       return false;
     }
@@ -467,11 +507,22 @@ ContentErrors ContentLoader::ValidateAll() {
   for (auto& e : fs::directory_iterator(Root() / "templates", ec))
     if (e.path().extension() == ".json") templates.push_back(e.path());
   std::sort(templates.begin(), templates.end());
-  for (auto& t : templates) LoadTemplateFile(t, &errors);
+  for (auto& t : templates) {
+    if (!InsideRoot(t))
+      errors.Add(DisplayPath(t) + ": the file lies outside the content folder");
+    else
+      LoadTemplateFile(t, &errors);
+  }
   for (size_t i = 0; i < rt.BuildList().size(); ++i) {
+    if (rt.BuildList()[i].empty()) continue;  // reported by InstallScenes
+    const fs::path file = Root() / "scenes" / (rt.BuildList()[i] + ".json");
+    if (!InsideRoot(file)) {
+      errors.Add(DisplayPath(file) + ": the file lies outside the content folder");
+      continue;
+    }
     // A store-kind scratch scene: validated objects never wake up.
     Scene scratch(SceneKind::Templates, rt.BuildList()[i], static_cast<int>(i));
-    LoadSceneFile(Root() / "scenes" / (rt.BuildList()[i] + ".json"), scratch, &errors);
+    LoadSceneFile(file, scratch, &errors);
     for (GameObject* g : scratch.GetRootGameObjects()) rt.DestroyImmediate(g);
   }
   for (const auto& validate : Validators()) validate(errors);

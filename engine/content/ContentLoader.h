@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -55,6 +56,14 @@ public:
   static const std::filesystem::path& Root();
   /// A path shown in messages: relative to the project ("content/templates/zombie.json").
   static std::string DisplayPath(const std::filesystem::path& file);
+  /// A name that becomes one file name inside a content folder ("level1",
+  /// "ZombieTrack"): not empty, no folder separators, no "..".
+  static bool IsPlainName(std::string_view name);
+  /// Whether `file`, with every link followed, lies inside the content folder.
+  static bool InsideRoot(const std::filesystem::path& file);
+  /// Reads a content file whole: false with `error` set ("cannot read the file",
+  /// "the file is larger than 8 MiB", "the file lies outside the content folder").
+  static bool ReadText(const std::filesystem::path& file, std::string& text, std::string& error);
 
   /// Loads a scene file's objects into `scene`. Errors are logged as warnings
   /// and returned; on error nothing of the file stays in the scene.
@@ -69,10 +78,12 @@ public:
 
   /// Reads content/build.json and installs the scene loader on `rt`. Returns false (with a warning) on errors.
   static bool InstallScenes(Runtime& rt, ContentErrors* errors = nullptr);
-  /// Loads every scene and template file and reports each problem (the content validator).
+  /// Loads every scene and template file and reports each problem (the content
+  /// validator), then runs every registered validator.
   static ContentErrors ValidateAll();
-  /// A check of another content format (the game's level files) that
-  /// ValidateAll runs after its own; it adds "file: field: message" lines.
+  /// A check of another content format (level files, materials, animators,
+  /// textures) that ValidateAll runs after its own; it adds "file: field:
+  /// message" lines. Validators read files; they change no loaded state.
   using Validator = std::function<void(ContentErrors&)>;
   /// Registers a validator (usually from a static initialiser); returns true.
   static bool AddValidator(Validator validator);

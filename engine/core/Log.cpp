@@ -32,7 +32,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 void Log::SetConsoleLevel(LogLevel level) { g_consoleLevel = level; }
 LogLevel Log::ConsoleLevel() { return g_consoleLevel; }
 
-LogCapture::LogCapture() { g_captures.push_back(this); }
+LogCapture::LogCapture(size_t capacity) : lines_(capacity) { g_captures.push_back(this); }
 LogCapture::~LogCapture() { g_captures.erase(std::remove(g_captures.begin(), g_captures.end(), this), g_captures.end()); }
 
 int LogCapture::Count(std::string_view text) const {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/History.h"
+
 namespace engine {
 
 enum class LogLevel { Debug, Info, Warning, Error };
@@ -37,16 +39,17 @@ public:
   static LogLevel ConsoleLevel();
 };
 
-/// While alive, records every log line (all levels). Nestable; not thread-safe
-/// (the game is single-threaded).
+/// While alive, records every log line (all levels), the newest `capacity`
+/// of them. Nestable; not thread-safe (the game is single-threaded).
 class LogCapture {
 public:
-  LogCapture();
+  static constexpr size_t kDefaultCapacity = 100000;
+  explicit LogCapture(size_t capacity = kDefaultCapacity);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
-  const std::vector<LogLine>& Lines() const { return lines_; }
+  const History<LogLine>& Lines() const { return lines_; }
   /// Number of lines whose text equals `text` exactly (any level unless given).
   int Count(std::string_view text) const;
   int Count(LogLevel level, std::string_view text) const;
@@ -59,7 +62,7 @@ public:
 
 private:
   friend class Log;
-  std::vector<LogLine> lines_;
+  History<LogLine> lines_;
   bool echo_ = false;
 };
 

@@ -91,6 +91,10 @@ std::unique_ptr<GraphicsContext> GraphicsContext::Create(const GraphicsOptions& 
 
 GraphicsContext::~GraphicsContext() {
   if (g_current == this) {
+    for (void*& f : fences_) {
+      if (f) glDeleteSync(static_cast<GLsync>(f));
+      f = nullptr;
+    }
     GpuResources::Release();  // while the context is still current
     g_current = nullptr;
   }
@@ -124,5 +128,23 @@ void GraphicsContext::SetVsync(bool on) {
 }
 
 void GraphicsContext::Present() { SDL_GL_SwapWindow(window_); }
+
+void GraphicsContext::EndFrame() {
+  void*& slot = fences_[framesEnded_ % kFramesInFlight];
+  if (slot) {
+    // The fence of kFramesInFlight frames back: usually signalled long ago on
+    // a real GPU, a wait of a frame at most on a software rasteriser.
+    auto fence = static_cast<GLsync>(slot);
+    constexpr GLuint64 kSecond = 1000000000ull;
+    if (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond) == GL_TIMEOUT_EXPIRED)
+      glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 10 * kSecond);  // a long frame, not a hang
+    glDeleteSync(fence);
+    slot = nullptr;
+  }
+  slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  // Hands the frame to the driver now, so that the next wait finds it under way.
+  glFlush();
+  ++framesEnded_;
+}
 
 }  // namespace engine

@@ -50,6 +50,15 @@ class GraphicsContext {
   void SetVsync(bool on);
   /// Shows the back buffer (windowed mode).
   void Present();
+  /// Closes the frame's GL commands: a fence goes in behind them and the CPU
+  /// waits for the one from kFramesInFlight frames back. Drivers (Mesa's
+  /// software ones above all) otherwise queue frame after frame without limit
+  /// when nothing reads the picture back, and every queued frame holds its
+  /// buffers. FramePacer calls it once a frame after the last draw and swap.
+  void EndFrame();
+  static constexpr int kFramesInFlight = 2;
+  /// Frames closed by EndFrame since the context was made.
+  uint64_t FramesEnded() const { return framesEnded_; }
 
   // ---- statistics ----
   void CountDrawCall() { ++drawCalls_; }
@@ -64,6 +73,8 @@ class GraphicsContext {
   bool gles_ = false;
   int drawCalls_ = 0;
   std::string rendererName_;
+  void* fences_[kFramesInFlight] = {};  // GLsync ring, indexed by frame number
+  uint64_t framesEnded_ = 0;
 };
 
 }  // namespace engine

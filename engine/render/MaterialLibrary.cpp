@@ -1,6 +1,7 @@
 #include "engine/render/MaterialLibrary.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -43,8 +44,12 @@ bool ReadVec2(const json& def, const char* key, Vec2& out, const std::string& wh
               std::vector<std::string>& problems) {
   auto it = def.find(key);
   if (it == def.end()) return true;
-  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
-    problems.push_back(where + "." + key + ": expected [x, y]");
+  // Each a finite float: 1e308 is a JSON number but no texture scale.
+  auto number = [](const json& n) {
+    return n.is_number() && std::isfinite(n.get<double>()) && std::fabs(n.get<double>()) <= 1e6;
+  };
+  if (!it->is_array() || it->size() != 2 || !number((*it)[0]) || !number((*it)[1])) {
+    problems.push_back(where + "." + key + ": expected [x, y] (numbers up to 1000000)");
     return false;
   }
   out = Vec2((*it)[0].get<float>(), (*it)[1].get<float>());
@@ -155,20 +160,23 @@ bool MaterialLibrary::LoadFile(const std::filesystem::path& file) {
   return LoadText(ss.str(), shown);
 }
 
-bool MaterialLibrary::LoadText(const std::string& text, const std::string& displayName) {
-  S().contentLoaded = true;  // an explicit load replaces the lazy one
+namespace {
+// Reads the definitions of a materials file. With `out` set the materials are
+// made (textures included); without, only the problems are listed, so that the
+// content check changes nothing that is loaded. False when the file is unusable.
+bool ParseDefinitions(const std::string& text, const std::string& displayName, std::vector<std::string>& problems,
+                      std::vector<std::shared_ptr<Material>>* out) {
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
-    Log::Warningf("{}: expected a JSON object of materials by name", displayName);
+    problems.push_back(displayName + ": expected a JSON object of materials by name");
     return false;
   }
-  std::vector<std::string> problems;
   for (auto& [name, def] : root.items()) {
     const std::string where = displayName + ": " + name;
     auto m = Material::Create(name);
     if (!def.is_object()) {
       problems.push_back(where + ": expected an object");
-      Register(m);
+      if (out) out->push_back(m);
       continue;
     }
     Color c = m->color();
@@ -186,10 +194,15 @@ bool MaterialLibrary::LoadText(const std::string& text, const std::string& displ
     b = m->unlit();
     if (ReadBool(def, "unlit", b, where, problems)) m->SetUnlit(b);
     if (auto it = def.find("texture"); it != def.end()) {
-      if (it->is_string())
-        m->SetMainTexture(TextureLibrary::Get(it->get<std::string>()));
-      else if (!it->is_null())
+      if (it->is_string()) {
+        const std::string texture = it->get<std::string>();
+        if (out)
+          m->SetMainTexture(TextureLibrary::Get(texture));
+        else if (!TextureLibrary::Exists(texture))
+          problems.push_back(where + ".texture: unknown texture \"" + texture + "\"");
+      } else if (!it->is_null()) {
         problems.push_back(where + ".texture: expected a texture name");
+      }
     }
     for (auto& [key, value] : def.items()) {
       static const char* known[] = {"color",         "horizonColor", "groundColor", "textureOffset",
@@ -198,10 +211,36 @@ bool MaterialLibrary::LoadText(const std::string& text, const std::string& displ
       for (const char* k : known) ok = ok || key == k;
       if (!ok) problems.push_back(where + "." + key + ": unknown field");
     }
-    Register(m);
+    if (out) out->push_back(m);
   }
+  return true;
+}
+
+// `sawdash --check-content` reads content/materials.json too (it is optional).
+const bool kMaterialsValidated = ContentLoader::AddValidator([](ContentErrors& errors) {
+  const auto file = ContentLoader::Root() / "materials.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  const std::string shown = ContentLoader::DisplayPath(file);
+  std::string text, problem;
+  if (!ContentLoader::ReadText(file, text, problem)) {
+    errors.Add(shown + ": " + problem);
+    return;
+  }
+  std::vector<std::string> problems;
+  ParseDefinitions(text, shown, problems, nullptr);
+  for (auto& p : problems) errors.Add(std::move(p));
+});
+}  // namespace
+
+bool MaterialLibrary::LoadText(const std::string& text, const std::string& displayName) {
+  S().contentLoaded = true;  // an explicit load replaces the lazy one
+  std::vector<std::string> problems;
+  std::vector<std::shared_ptr<Material>> made;
+  const bool usable = ParseDefinitions(text, displayName, problems, &made);
+  for (auto& m : made) Register(m);
   for (auto& p : problems) Log::Warning(p);
-  return problems.empty();
+  return usable && problems.empty();
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Screen.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Texture.h"
@@ -18,6 +19,7 @@ static_assert(sizeof(Vertex2D) == 8 * sizeof(float), "Vertex2D is streamed as 8 
 
 Renderer2D::Renderer2D(Runtime& rt) : rt_(rt) {
   hook_ = rt_.AddHook(FramePhase::Render, 900, [this] { Flush(); });
+  rt_.System<FramePacer>();
   clearHook_ = rt_.AddHook(FramePhase::EndOfFrame, 0, [this] {
     vertices_.clear();
     batches_.clear();

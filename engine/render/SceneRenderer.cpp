@@ -7,6 +7,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -33,6 +34,7 @@ bool SameBatch(const MeshDraw& a, const MeshDraw& b) {
 
 SceneRenderer::SceneRenderer(Runtime& rt) : rt_(rt) {
   hook_ = rt_.AddHook(FramePhase::Render, 0, [this] { Render(); });
+  rt_.System<FramePacer>();
 }
 
 SceneRenderer::~SceneRenderer() { rt_.RemoveHook(hook_); }

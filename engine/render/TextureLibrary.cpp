@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -73,14 +74,21 @@ std::shared_ptr<Texture> Procedural(std::string_view name) {
   return nullptr;
 }
 
+constexpr std::string_view kProceduralNames[] = {"White", "Checker", "Stripes", "SoftDot", "Road", "RoadDark", "Noise"};
+constexpr int kMaxTextureSide = 8192;
+
+std::filesystem::path FileOf(std::string_view name) {
+  return ContentLoader::Root() / "textures" / (std::string(name) + ".png");
+}
+
 std::shared_ptr<Texture> FromFile(std::string_view name) {
-  if (name.find("..") != std::string_view::npos) return nullptr;
-  const auto file = ContentLoader::Root() / "textures" / (std::string(name) + ".png");
+  if (!ContentLoader::IsPlainName(name)) return nullptr;
+  const auto file = FileOf(name);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return nullptr;
   int w = 0, h = 0, comp = 0;
   stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &comp, 4);
-  if (!data || w > 8192 || h > 8192) {
+  if (!data || w > kMaxTextureSide || h > kMaxTextureSide) {
     Log::Warningf("{}: not a readable PNG image; using white", ContentLoader::DisplayPath(file));
     if (data) stbi_image_free(data);
     return Texture::WhiteShared();
@@ -89,7 +97,45 @@ std::shared_ptr<Texture> FromFile(std::string_view name) {
   stbi_image_free(data);
   return t;
 }
+
+// `sawdash --check-content` decodes every picture of content/textures/ (its size read first).
+const bool kTexturesValidated = ContentLoader::AddValidator([](ContentErrors& errors) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (auto& e : std::filesystem::directory_iterator(ContentLoader::Root() / "textures", ec))
+    if (e.path().extension() == ".png") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    const std::string shown = ContentLoader::DisplayPath(file);
+    std::string bytes, problem;
+    if (!ContentLoader::ReadText(file, bytes, problem)) {
+      errors.Add(shown + ": " + problem);
+      continue;
+    }
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(data, size, &w, &h, &comp)) {
+      errors.Add(shown + ": not a readable PNG image");
+    } else if (w > kMaxTextureSide || h > kMaxTextureSide) {
+      errors.Add(shown + ": larger than 8192 pixels on a side");
+    } else if (stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &comp, 4)) {
+      stbi_image_free(pixels);
+    } else {
+      errors.Add(shown + ": not a readable PNG image (" + stbi_failure_reason() + ")");
+    }
+  }
+});
 }  // namespace
+
+bool TextureLibrary::Exists(std::string_view name) {
+  // An unknown name asked for before is in the map too, as the white fallback under another name.
+  if (auto it = Named().find(name); it != Named().end() && it->second && it->second->name() == name) return true;
+  for (std::string_view p : kProceduralNames)
+    if (p == name) return true;
+  std::error_code ec;
+  return ContentLoader::IsPlainName(name) && std::filesystem::is_regular_file(FileOf(name), ec);
+}
 
 std::shared_ptr<Texture> TextureLibrary::Find(std::string_view name) {
   auto& named = Named();

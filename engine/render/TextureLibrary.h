@@ -16,6 +16,8 @@ class TextureLibrary {
   static std::shared_ptr<Texture> Get(std::string_view name);
   /// nullptr when the name is neither procedural nor a readable file.
   static std::shared_ptr<Texture> Find(std::string_view name);
+  /// Whether Find would give a texture, without making one.
+  static bool Exists(std::string_view name);
   static void Register(const std::shared_ptr<Texture>& texture);
   /// The library name of a texture, or "" when it is not in the library.
   static std::string NameOf(const std::shared_ptr<Texture>& texture);

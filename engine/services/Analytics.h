@@ -6,12 +6,14 @@
 //   analytics.Initialize();
 //   analytics.AddProgressionEvent(ProgressionStatus::Start, "Level0", coins);
 //
-// Every implementation keeps the events it was given, oldest first, so that
-// tests and the headless runner can read them back.
+// Every implementation keeps the newest events it was given (kEventHistory of
+// them), oldest first, so that tests and the headless runner can read them back.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/History.h"
 
 namespace engine {
 
@@ -47,8 +49,9 @@ public:
   virtual void RequestTrackingAuthorization(TrackingListener listener) = 0;
   /// Records the event and hands it to the backend.
   void AddProgressionEvent(ProgressionStatus status, std::string_view progression, int score);
-  /// Events recorded so far, oldest first.
-  const std::vector<ProgressionEvent>& Events() const { return events_; }
+  /// The newest events recorded, oldest first; older ones are dropped from memory.
+  const History<ProgressionEvent>& Events() const { return events_; }
+  static constexpr size_t kEventHistory = 1000;
 
 protected:
   /// Called once, by the first Initialize().
@@ -58,7 +61,7 @@ protected:
 
 private:
   bool initialized_ = false;
-  std::vector<ProgressionEvent> events_;
+  History<ProgressionEvent> events_{kEventHistory};
 };
 
 }  // namespace engine

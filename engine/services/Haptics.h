@@ -5,12 +5,13 @@
 //   engine::Haptics::Current().history();   // what was played (tests, debug)
 //
 // One set per Runtime. The default backend is the desktop one (HapticsDesktop:
-// a debug log line and a gamepad rumble when SDL offers one); a phone build
-// installs its device backend with SetBackend.
+// a debug log line, no controller rumble); a phone build installs its device
+// backend with SetBackend.
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <vector>
+
+#include "engine/core/History.h"
 
 namespace engine {
 
@@ -48,8 +49,9 @@ class Haptics {
   static void Play(HapticKind kind) { Current().Pulse(kind); }
 
   void Pulse(HapticKind kind);
-  /// Every pulse played, oldest first.
-  const std::vector<HapticKind>& history() const { return history_; }
+  /// The newest pulses played (kHistory of them), oldest first.
+  const History<HapticKind>& history() const { return history_; }
+  static constexpr size_t kHistory = 1000;
   void ClearHistory() { history_.clear(); }
   /// Replaces the backend (nullptr: pulses are only recorded).
   void SetBackend(std::unique_ptr<HapticsBackend> backend);
@@ -57,7 +59,7 @@ class Haptics {
 
  private:
   std::unique_ptr<HapticsBackend> backend_;
-  std::vector<HapticKind> history_;
+  History<HapticKind> history_{kHistory};
 };
 
 }  // namespace engine

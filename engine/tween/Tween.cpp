@@ -56,7 +56,10 @@ Tween& Tween::SetUnscaled(bool unscaled) {
 }
 
 Tween& Tween::SetSnapping(bool snapping) {
-  if (auto* t = Data()) t->snapping = snapping;
+  if (auto* t = Data()) {
+    t->snapping = snapping;
+    t->plain = false;
+  }
   return *this;
 }
 
@@ -66,7 +69,10 @@ Tween& Tween::SetTarget(Object* target) {
 }
 
 Tween& Tween::OnUpdate(SmallFunction<void()> callback) {
-  if (auto* t = Data()) t->onUpdate = std::move(callback);
+  if (auto* t = Data()) {
+    t->onUpdate = std::move(callback);
+    t->plain = false;
+  }
   return *this;
 }
 
@@ -85,7 +91,10 @@ void Tween::Kill(bool complete) {
 }
 
 void Tween::Pause() {
-  if (auto* t = Data()) t->paused = true;
+  if (auto* t = Data()) {
+    t->paused = true;
+    t->plain = false;
+  }
 }
 
 void Tween::Play() {

@@ -60,6 +60,10 @@ struct TweenData {
   bool snapping = false;
   bool hasTarget = false;   ///< `life` is set and watched
   bool completing = false;  ///< inside Complete: a second Complete is ignored
+  /// A started, running move or scale of a transform without an update
+  /// callback or snapping: the update may take its short path. Set by the full
+  /// path after a step; cleared by anything that changes one of those.
+  bool plain = false;
 
   int32_t loops = 1;  ///< kEndless for endless
   int32_t completedLoops = 0;
@@ -71,17 +75,19 @@ struct TweenData {
   float speed = 0;
   float elapsed = 0;  ///< inside the current loop
 
+  // What every frame's update reads comes first, within two cache lines
+  // (the update walks a thousand of these a frame); the rest follows.
   Vec4 start{0.0f};
   Vec4 end{0.0f};
+  Transform* transform = nullptr;  ///< the written transform, when the property is one
+  std::shared_ptr<LifeFlag> life;  ///< the target's life flag
+  SmallFunction<void()> onUpdate;
+
   Vec4 given{0.0f};  ///< the value passed at creation (target, offset or look-at point)
   Vec3 up{0, 1, 0};  ///< look-at up vector
+  Object* target = nullptr;     ///< what Tweens::Kill(target) matches
+  GameObject* owner = nullptr;  ///< the target's object, also matched
 
-  Transform* transform = nullptr;  ///< the written transform, when the property is one
-  Object* target = nullptr;        ///< what Tweens::Kill(target) matches
-  GameObject* owner = nullptr;     ///< the target's object, also matched
-  std::shared_ptr<LifeFlag> life;  ///< the target's life flag
-
-  SmallFunction<void()> onUpdate;
   SmallFunction<void()> onStepComplete;
   SmallFunction<void()> onComplete;
   SmallFunction<void(float*)> getter;

@@ -309,6 +309,7 @@ void TweenSystem::CollectGarbage() {
     activeSequences_[kept++] = e;
   }
   activeSequences_.resize(kept);
+  garbage_ = false;
   for (uint32_t i : deadTweens_) {
     TweenData& t = tweens_[i];
     const uint32_t generation = t.generation;
@@ -339,6 +340,7 @@ void TweenSystem::MarkTweenDead(uint32_t index) {
   ++t.generation;
   --liveTweens_;
   deadTweens_.push_back(index);
+  garbage_ = true;
 }
 
 void TweenSystem::MarkSequenceDead(uint32_t index) {
@@ -348,6 +350,7 @@ void TweenSystem::MarkSequenceDead(uint32_t index) {
   ++s.generation;
   --liveSequences_;
   deadSequences_.push_back(index);
+  garbage_ = true;
   for (const SequenceChild& c : s.children)
     if (c.kind == ChildKind::Tween) MarkTweenDead(c.tween);
 }
@@ -371,7 +374,7 @@ Tween TweenSystem::Create(Property property, Transform* transform, const Vec4& g
     t.hasTarget = true;
   }
   t.activePos = static_cast<uint32_t>(activeTweens_.size());
-  activeTweens_.push_back({t.target, t.owner, index});
+  activeTweens_.push_back({t.target, t.owner, index, &t, t.life.get()});
   if (record) *record = &t;
   return Tween(serial_, index, t.generation);
 }
@@ -386,7 +389,7 @@ Sequence TweenSystem::CreateSequence() {
   s.completedLoops = 0;
   s.delay = s.delayElapsed = s.elapsed = s.duration = 0;
   s.activePos = static_cast<uint32_t>(activeSequences_.size());
-  activeSequences_.push_back({nullptr, nullptr, index});
+  activeSequences_.push_back({nullptr, nullptr, index, nullptr, nullptr});
   return Sequence(serial_, index, s.generation);
 }
 
@@ -417,6 +420,7 @@ void TweenSystem::SetTarget(TweenData& t, Object* target) {
   if (t.state == SlotState::Active) {
     activeTweens_[t.activePos].target = t.target;
     activeTweens_[t.activePos].owner = t.owner;
+    activeTweens_[t.activePos].life = t.life.get();
   }
 }
 
@@ -447,6 +451,44 @@ void TweenSystem::ApplyFrom(TweenData& t, bool relative) {
 
 // ---------------------------------------------------------------- update
 
+// The frame of most tweens: a running move or scale, without callbacks, that
+// stays inside its loop. Anything else (a start, a loop end, a callback, a
+// rotation, a dead target) takes the general path through StepTween.
+// Inlined into the update loop: a call per tween would cost a good part of the work.
+[[gnu::always_inline]] inline bool TweenSystem::StepWithinLoop(TweenData& t, const LifeFlag* life, float dt) {
+  if (!t.plain || !life->alive) return false;  // a plain tween writes a transform: it has a life flag
+  // As AdvanceTween computes it (a negative step included); a loop end or NaN goes there.
+  const float elapsed = t.elapsed + dt;
+  if (!(elapsed < t.duration)) return false;
+  const Property property = t.property;
+  t.elapsed = elapsed;
+  const float phase = elapsed / t.duration;
+  const bool backward = t.loopType == LoopType::Yoyo && (t.completedLoops & 1);
+  const float e = Evaluate(t.ease, backward ? 1 - phase : phase);
+  const Vec3 value = Vec3(t.start) + (Vec3(t.end) - Vec3(t.start)) * e;
+  if (property == Property::Position)
+    t.transform->SetPosition(value);
+  else if (property == Property::LocalPosition)
+    t.transform->SetLocalPosition(value);
+  else
+    t.transform->SetLocalScale(value);
+  return true;
+}
+
+// Out of the update loop's way: the loop stays small for the common case.
+[[gnu::noinline]] void TweenSystem::StepGuarded(uint32_t index, float dt) {
+  try {
+    StepTween(index, dt);
+  } catch (const std::exception& e) {
+    Log::Error(fmt::format("Tween callback failed: {}", e.what()));
+    MarkTweenDead(index);
+  }
+  TweenData& t = tweens_[index];
+  const Property p = t.property;
+  t.plain = t.state == SlotState::Active && t.started && !t.paused && !t.snapping && !t.onUpdate && t.life &&
+            (p == Property::Position || p == Property::LocalPosition || p == Property::LocalScale);
+}
+
 void TweenSystem::Update() {
   if (busy_ > 0) return;  // never re-entered from a callback
   const TimeState& time = runtime_.time();
@@ -457,15 +499,12 @@ void TweenSystem::Update() {
     // Entries added during the walk (tweens made in callbacks) wait for the next frame.
     const size_t tweenCount = activeTweens_.size();
     for (size_t i = 0; i < tweenCount; ++i) {
-      const uint32_t index = activeTweens_[i].index;
-      TweenData& t = tweens_[index];
+      const ActiveEntry& e = activeTweens_[i];
+      const uint32_t index = e.index;
+      TweenData& t = *e.tween;
       if (t.state != SlotState::Active) continue;
-      try {
-        StepTween(index, t.unscaled ? udt : dt);
-      } catch (const std::exception& e) {
-        Log::Error(fmt::format("Tween callback failed: {}", e.what()));
-        MarkTweenDead(index);
-      }
+      const float step = t.unscaled ? udt : dt;
+      if (!StepWithinLoop(t, e.life, step)) StepGuarded(index, step);
     }
     const size_t sequenceCount = activeSequences_.size();
     for (size_t i = 0; i < sequenceCount; ++i) {
@@ -480,7 +519,8 @@ void TweenSystem::Update() {
       }
     }
   }
-  CollectGarbage();
+  // Most frames nothing dies: the lists are walked again only when something did.
+  if (garbage_) CollectGarbage();
 }
 
 bool TweenSystem::Alive(const TweenData& t) const { return !t.hasTarget || (t.life && t.life->alive); }
@@ -578,9 +618,12 @@ void TweenSystem::AdvanceTween(uint32_t index, float dt, bool toEnd) {
   const bool backward = t.loopType == LoopType::Yoyo && (t.completedLoops & 1);
   Apply(t, backward ? 1 - phase : phase);
   if (endless && t.duration <= 0 && !toEnd) ++t.completedLoops;
-  if (!Call(t.onUpdate, index, generation)) return;
-  for (int i = 0; i < wraps; ++i)
-    if (!Call(t.onStepComplete, index, generation)) return;
+  // Without callbacks nothing can have killed the tween since StepTween looked,
+  // except a custom setter, which is game code too.
+  if ((t.onUpdate || t.property == Property::Custom) && !Call(t.onUpdate, index, generation)) return;
+  if (wraps > 0 && t.onStepComplete)
+    for (int i = 0; i < wraps; ++i)
+      if (!Call(t.onStepComplete, index, generation)) return;
   if (!finished) return;
   MarkTweenDead(index);
   if (t.onComplete) {
@@ -659,6 +702,7 @@ bool TweenSystem::AddChild(uint32_t sequence, Placement placement, float time, c
     t->loops = 1;
   }
   t->state = SlotState::Nested;  // leaves the active list at the next safe point
+  garbage_ = true;
   t->sequence = static_cast<int32_t>(sequence);
   SequenceChild& c = s.children.emplace_back();
   c.kind = ChildKind::Tween;

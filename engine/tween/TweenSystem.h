@@ -94,6 +94,11 @@ class TweenSystem {
     const Object* target;
     const GameObject* owner;
     uint32_t index;
+    // For the update's walk, so that it reads the record and the life flag at
+    // once instead of one after the other (records never move; the record
+    // holds the flag). Tweens only.
+    detail::TweenData* tween;
+    const LifeFlag* life;
   };
 
   uint32_t AcquireTween();
@@ -102,7 +107,9 @@ class TweenSystem {
   void MarkTweenDead(uint32_t index);
   void MarkSequenceDead(uint32_t index);
 
+  bool StepWithinLoop(detail::TweenData& t, const LifeFlag* life, float dt);
   void StepTween(uint32_t index, float dt);
+  void StepGuarded(uint32_t index, float dt);
   void AdvanceTween(uint32_t index, float dt, bool toEnd);
   void CompleteTween(uint32_t index);
   void Begin(detail::TweenData& t);
@@ -140,6 +147,7 @@ class TweenSystem {
   int liveTweens_ = 0;
   int liveSequences_ = 0;
   int busy_ = 0;  // > 0 while updating, iterating or inside a callback: no recycling
+  bool garbage_ = false;  // an active entry died or was nested since the last collection
 };
 
 }  // namespace engine::tween

@@ -1,11 +1,16 @@
 #include "game/level/LevelLayout.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "engine/content/ContentLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/spline/SplinePath.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -30,6 +35,11 @@ class Reader {
       Error(path, "expected a number");
       return false;
     }
+    // 1e38 is a finite float and 1e308 a finite double; neither is a place on a track.
+    if (std::fabs(v.get<double>()) > LevelLayout::kMaxCoordinate) {
+      Error(path, "expected a number between -100000 and 100000");
+      return false;
+    }
     out = v.get<float>();
     return true;
   }
@@ -49,9 +59,12 @@ class Reader {
     return true;
   }
   void UnknownKeys(const json& obj, const std::string& path, std::initializer_list<const char*> known) {
-    for (auto& [k, v] : obj.items())
-      if (std::none_of(known.begin(), known.end(), [&](const char* n) { return k == n; }))
-        Error(Join(path, k), "unknown field");
+    for (const auto& item : obj.items()) {
+      // A named copy of the key: lambdas cannot capture structured bindings before C++20's clang 16.
+      const std::string& key = item.key();
+      if (std::none_of(known.begin(), known.end(), [&key](const char* n) { return key == n; }))
+        Error(Join(path, key), "unknown field");
+    }
   }
 
  private:
@@ -82,11 +95,14 @@ void ReadTrack(Reader& r, const json& track, LevelLayout& out) {
     if (ok) out.points = std::move(points);
   }
   float width = out.width;
-  r.OptionalNumber(track, "width", "track", width);
-  if (width > 0.5f)
-    out.width = width;
-  else
-    r.Error("track.width", "expected a width above 0.5");
+  if (auto w = track.find("width"); w != track.end() && r.Number(*w, "track.width", width)) {
+    if (width <= 0.5f)
+      r.Error("track.width", "expected a width above 0.5");
+    else if (width > LevelLayout::kMaxWidth)
+      r.Error("track.width", "expected a width of at most 100");
+    else
+      out.width = width;
+  }
   if (auto g = track.find("ground"); g != track.end()) {
     if (!g->is_array()) {
       r.Error("track.ground", "expected a list of [from, to] stretches");
@@ -239,14 +255,107 @@ std::vector<std::string> LevelLayout::AllNames() {
   return names;
 }
 
-namespace {
-// `sawdash --check-content` reads the level files too.
-const bool kLevelsValidated = engine::ContentLoader::AddValidator([](engine::ContentErrors& errors) {
-  for (const std::string& name : LevelLayout::AllNames()) {
-    LevelLayout layout;
-    std::vector<std::string> problems;
-    LevelLayout::Load(name, layout, problems);
-    for (auto& p : problems) errors.Add(std::move(p));
+bool LevelLayout::Check(const LevelLayout& layout, std::vector<std::string>& errors) {
+  const size_t before = errors.size();
+  engine::Runtime& rt = engine::Runtime::Current();
+  // Measured as the builder lays it: the spline through the points, not the polyline.
+  engine::GameObject* probe = rt.CreateObject("LevelCheck", nullptr, &rt.templateStore());
+  auto* path = probe->AddComponent<engine::SplinePath>();
+  path->SetPoints(layout.points);
+  const float length = path->Length();
+  rt.DestroyImmediate(probe);
+  const std::string lengthText = std::to_string(static_cast<int>(length));
+  auto error = [&](const std::string& field, const std::string& message) {
+    errors.push_back(layout.file + ": " + field + ": " + message);
+  };
+  if (layout.finish > length) error("finish", "beyond the end of the track (" + lengthText + ")");
+  for (size_t i = 0; i < layout.ground.size(); ++i)
+    if (layout.ground[i].x >= length)
+      error("track.ground[" + std::to_string(i) + "]", "starts beyond the end of the track (" + lengthText + ")");
+  const float halfWidth = layout.width * 0.5f;
+  for (const LevelPlacement& p : layout.placements) {
+    if (p.distance > length)
+      error(p.path + ".distance", "beyond the end of the track (" + lengthText + ")");
+    if (std::fabs(p.side) > halfWidth)
+      error(p.path + ".side", fmt::format("off the road (its half width is {:g})", halfWidth));
+    std::error_code ec;
+    const auto file = engine::ContentLoader::Root() / "templates" / (p.templateName + ".json");
+    if (!engine::ContentLoader::IsPlainName(p.templateName))
+      error(p.path + ".template", "\"" + p.templateName + "\" is not a template name (no folders, no \"..\")");
+    else if (!std::filesystem::is_regular_file(file, ec))
+      error(p.path + ".template", "unknown template \"" + p.templateName + "\"");
   }
+  return errors.size() == before;
+}
+
+namespace {
+
+// Every LevelBuilder of a template or scene file names a level file: walks the
+// file's objects (components, children and overrides) for the "level" fields.
+void CheckLevelReferences(const json& j, const std::string& path, const std::string& display,
+                          std::vector<std::string>& errors, int depth = 0) {
+  if (depth > engine::ContentLoader::kMaxDepth) return;
+  auto check = [&](const json& level, const std::string& field) {
+    if (!level.is_string()) return;  // the content loader reports the type
+    const std::string name = level.get<std::string>();
+    std::error_code ec;
+    if (!engine::ContentLoader::IsPlainName(name))
+      errors.push_back(display + ": " + field + ": the level \"" + name + "\" leaves content/levels/");
+    else if (!std::filesystem::is_regular_file(LevelLayout::FileOf(name), ec))
+      errors.push_back(display + ": " + field + ": no level file \"" + name + ".json\" in content/levels/");
+    else if (!engine::ContentLoader::InsideRoot(LevelLayout::FileOf(name)))
+      errors.push_back(display + ": " + field + ": the level \"" + name + "\" lies outside the content folder");
+  };
+  auto join = [&](const std::string& key) { return path.empty() ? key : path + "." + key; };
+  if (j.is_array()) {
+    for (size_t i = 0; i < j.size(); ++i)
+      CheckLevelReferences(j[i], path + "[" + std::to_string(i) + "]", display, errors, depth + 1);
+    return;
+  }
+  if (!j.is_object()) return;
+  if (auto t = j.find("type"); t != j.end() && *t == "LevelBuilder")
+    if (auto l = j.find("level"); l != j.end()) check(*l, join("level"));
+  if (auto o = j.find("overrides"); o != j.end() && o->is_object())
+    for (const auto& item : o->items()) {
+      const std::string& key = item.key();
+      const bool builder = key == "LevelBuilder" || (key.size() > 13 && key.ends_with(":LevelBuilder"));
+      if (builder && item.value().is_object())
+        if (auto l = item.value().find("level"); l != item.value().end())
+          check(*l, join("overrides." + key + ".level"));
+    }
+  for (const char* key : {"objects", "components", "children"})
+    if (auto c = j.find(key); c != j.end()) CheckLevelReferences(*c, join(key), display, errors, depth + 1);
+}
+
+void CheckLevelReferencesIn(const std::filesystem::path& folder, std::vector<std::string>& errors) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> files;
+  for (auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().extension() == ".json") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    std::string text, problem;
+    if (!engine::ContentLoader::ReadText(file, text, problem)) continue;  // the content loader reports it
+    const json j = json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    if (!j.is_discarded()) CheckLevelReferences(j, "", engine::ContentLoader::DisplayPath(file), errors);
+  }
+}
+
+// `sawdash --check-content` reads the level files too, and what names them.
+const bool kLevelsValidated = engine::ContentLoader::AddValidator([](engine::ContentErrors& errors) {
+  std::vector<std::string> problems;
+  for (const std::string& name : LevelLayout::AllNames()) {
+    if (!engine::ContentLoader::InsideRoot(LevelLayout::FileOf(name))) {
+      problems.push_back(engine::ContentLoader::DisplayPath(LevelLayout::FileOf(name)) +
+                         ": the file lies outside the content folder");
+      continue;
+    }
+    LevelLayout layout;
+    LevelLayout::Load(name, layout, problems);
+    LevelLayout::Check(layout, problems);
+  }
+  CheckLevelReferencesIn(engine::ContentLoader::Root() / "templates", problems);
+  CheckLevelReferencesIn(engine::ContentLoader::Root() / "scenes", problems);
+  for (auto& p : problems) errors.Add(std::move(p));
 });
 }  // namespace

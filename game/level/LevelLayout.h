@@ -23,7 +23,7 @@
 // Problems name the file and the field ("content/levels/level1.json:
 // placements[3].distance: expected a number"); a bad placement is left out,
 // a bad track falls back to a straight road, and the rest of the level still
-// loads.
+// loads. Every number is finite and within ±kMaxCoordinate.
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -51,6 +51,10 @@ struct LevelLayout {
   /// The straight road used when a file has no usable track.
   static constexpr float kFallbackLength = 200.0f;
   static constexpr float kDefaultWidth = 9.0f;
+  static constexpr float kMaxWidth = 100.0f;
+  /// Bound of every coordinate, distance and angle in a level file: far
+  /// beyond any track, well inside what a float holds exactly enough to play.
+  static constexpr float kMaxCoordinate = 100000.0f;
 
   std::string name;
   /// "content/levels/level1.json", for messages.
@@ -73,4 +77,9 @@ struct LevelLayout {
                     std::vector<std::string>& errors);
   /// Every level name in content/levels/, sorted.
   static std::vector<std::string> AllNames();
+  /// What the content check adds to reading a file: placements and the finish
+  /// on the track (within its length, |side| within half the road), and
+  /// placement templates that exist in content/templates/. Needs a runtime
+  /// (the track is measured as the game lays it). False when there were problems.
+  static bool Check(const LevelLayout& layout, std::vector<std::string>& errors);
 };

@@ -92,6 +92,21 @@ TEST(AnalyticsTest, EventsAreKeptInOrder) {
   EXPECT_EQ(analytics.Events(), expected);
 }
 
+TEST(AnalyticsTest, MemoryKeepsTheNewestEventsAndTheFileKeepsThemAll) {
+  TempFolder dir;
+  LocalAnalytics analytics(dir.path());
+  analytics.Initialize();
+  const int n = static_cast<int>(Analytics::kEventHistory) + 10;
+  for (int i = 0; i < n; ++i) analytics.AddProgressionEvent(ProgressionStatus::Start, "Level" + std::to_string(i), i);
+  ASSERT_EQ(analytics.Events().size(), Analytics::kEventHistory);
+  EXPECT_EQ(analytics.Events().front().progression, "Level10");
+  EXPECT_EQ(analytics.Events().back().score, n - 1);
+  std::ifstream in(analytics.FilePath());
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, n);
+}
+
 TEST(AnalyticsDoubleTest, TrackingAnswerCanWaitForTheTest) {
   AnalyticsDouble analytics;
   analytics.deferTrackingAnswer = true;

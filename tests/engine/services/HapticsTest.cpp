@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <SDL.h>
+
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -39,10 +41,9 @@ TEST(HapticsTest, EveryKindIsOneCallAndIsLoggedAtDebugLevel) {
   }
   ASSERT_EQ(Haptics::Current().history().size(), 8u);
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(Haptics::Current().history()[i], kinds[i].first);
-  // Headless: no game-controller support running, so nothing rumbles.
   auto* desktop = dynamic_cast<HapticsDesktop*>(Haptics::Current().backend());
   ASSERT_NE(desktop, nullptr);
-  EXPECT_EQ(desktop->lastRumbled(), 0);
+  EXPECT_EQ(desktop->pulses(), kHapticKindCount);
 }
 
 TEST(HapticsTest, BackendsCanBeReplacedAndEachRuntimeHasItsOwn) {
@@ -62,23 +63,35 @@ TEST(HapticsTest, BackendsCanBeReplacedAndEachRuntimeHasItsOwn) {
   EXPECT_TRUE(Haptics::Current().history().empty());
 }
 
-TEST(HapticsTest, RumblesAreShortAndDistinct) {
-  std::set<std::tuple<float, float, int>> seen;
-  for (int k = 0; k < kHapticKindCount; ++k) {
-    const Rumble r = HapticsDesktop::RumbleFor(static_cast<HapticKind>(k));
-    EXPECT_GT(r.low + r.high, 0.0f);
-    EXPECT_LE(r.low, 1.0f);
-    EXPECT_LE(r.high, 1.0f);
-    EXPECT_GT(r.milliseconds, 0);
-    EXPECT_LE(r.milliseconds, 250);
-    seen.insert({r.low, r.high, r.milliseconds});
+TEST(HapticsTest, DesktopPulsesNeverStartControllerSupportEvenInAWindowedGame) {
+  // A windowed game has SDL's video running; a pulse must still leave every controller alone.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  {
+    Runtime rt;
+    for (int k = 0; k < kHapticKindCount; ++k) Haptics::Play(static_cast<HapticKind>(k));
+    auto* desktop = dynamic_cast<HapticsDesktop*>(Haptics::Current().backend());
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(desktop->pulses(), kHapticKindCount);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC | SDL_INIT_JOYSTICK));
   }
-  EXPECT_EQ(seen.size(), size_t(kHapticKindCount));
-  // Heavier impacts push the heavy motor harder.
-  EXPECT_LT(HapticsDesktop::RumbleFor(HapticKind::LightImpact).low,
-            HapticsDesktop::RumbleFor(HapticKind::MediumImpact).low);
-  EXPECT_LT(HapticsDesktop::RumbleFor(HapticKind::MediumImpact).low,
-            HapticsDesktop::RumbleFor(HapticKind::HeavyImpact).low);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(HapticsTest, TheHistoryKeepsOnlyTheNewestPulses) {
+  Runtime rt;
+  Haptics::Current().SetBackend(nullptr);
+  const size_t extra = 25;
+  for (size_t i = 0; i < Haptics::kHistory + extra; ++i)
+    Haptics::Play(i % 2 ? HapticKind::LightImpact : HapticKind::HeavyImpact);
+  Haptics::Play(HapticKind::Failure);
+  const auto& h = Haptics::Current().history();
+  EXPECT_EQ(h.size(), Haptics::kHistory);
+  EXPECT_EQ(h.total(), Haptics::kHistory + extra + 1);
+  EXPECT_EQ(h.back(), HapticKind::Failure);
+  // Pulses 0 .. extra were dropped; the oldest kept is number extra + 1 (even: heavy).
+  EXPECT_EQ(h.front(), HapticKind::HeavyImpact);
+  EXPECT_EQ(h[1], HapticKind::LightImpact);
 }
 
 }  // namespace engine::test

@@ -110,8 +110,8 @@ TEST_F(TextTest, MalformedTagsAreDrawnAsText) {
 TEST_F(TextTest, OddTextsLayOutWithoutTrouble) {
   const char* texts[] = {"",
                          "\n\n\n",
-                         "\xff\xfe\x80"
-                         "abc",
+                         ("\xff\xfe\x80"  // split so that the escape stops before "abc"
+                          "abc"),
                          "<size=0>zero</size>x",
                          "<size=100000%>big",
                          "<sprite=0><sprite=0><sprite=0>",

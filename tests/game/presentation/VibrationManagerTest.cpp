@@ -18,7 +18,7 @@ class VibrationManagerTest : public ::testing::Test {
     manager = rt.CreateObject("VibrationManager", nullptr)->AddComponent<VibrationManager>();
   }
   ~VibrationManagerTest() override { VibrationManager::vibrates.clear(); }
-  const std::vector<HapticKind>& Felt() { return engine::Haptics::Current().history(); }
+  std::vector<HapticKind> Felt() { return engine::Haptics::Current().history().ToVector(); }
   void Frame(float seconds) { rt.Frame(seconds); }
 
   engine::Runtime rt;

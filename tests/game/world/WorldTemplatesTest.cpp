@@ -138,8 +138,9 @@ TEST_F(WorldTemplatesTest, ZombieVariantsCarryTheirMoves) {
 }
 
 TEST_F(WorldTemplatesTest, PropsAndTheCoinSackAreCutAsObjects) {
-  GameObject* crate = Spawn("Crate", Vec3(0, 0, 5));
-  GameObject* sack = Spawn("CoinSack", Vec3(4, 0, 5));
+  // Handles, not pointers: both objects are cut and freed while the test still asks about them.
+  engine::Ref<GameObject> crate = Spawn("Crate", Vec3(0, 0, 5));
+  engine::Ref<GameObject> sack = Spawn("CoinSack", Vec3(4, 0, 5));
   GameObject* body = Make("Body");
   player->playerBody = body;
   Frame();
@@ -153,8 +154,8 @@ TEST_F(WorldTemplatesTest, PropsAndTheCoinSackAreCutAsObjects) {
   BladeThrough(s, 0.7f);
   Frame();
   EXPECT_EQ(cuts.size(), 2u);
-  ASSERT_FALSE(crate->IsAlive());
-  ASSERT_FALSE(sack->IsAlive());
+  ASSERT_FALSE(crate) << "the cut crate is destroyed";
+  ASSERT_FALSE(sack) << "the cut sack is destroyed";
   const int coins = data->levelCoins;
   RunFor(0.6f);
   EXPECT_EQ(data->levelCoins, coins + 3);
