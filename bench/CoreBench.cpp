@@ -11,7 +11,7 @@ namespace {
 
 class Counter final : public engine::Behaviour {
   SAWDASH_COMPONENT(Counter)
-public:
+ public:
   void Update() override { ++ticks; }
   int ticks = 0;
 };
@@ -22,8 +22,8 @@ void BM_BehaviourUpdate(benchmark::State& state) {
   for (int i = 0; i < n; ++i) engine::GameObject::Create("o")->AddComponent<Counter>();
   rt.Frame(1 / 60.0f);  // Start everything
   for (auto _ : state) rt.Frame(1 / 60.0f);
-  state.counters["ns_per_behaviour"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_behaviour"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_BehaviourUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);

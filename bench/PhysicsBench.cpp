@@ -23,7 +23,7 @@ using namespace engine;
 
 class ContactCounter final : public Behaviour {
   SAWDASH_COMPONENT(ContactCounter)
-public:
+ public:
   int64_t calls = 0;
   void OnTriggerEnter(Collider*) override { ++calls; }
   void OnTriggerStay(Collider*) override { ++calls; }
@@ -98,7 +98,8 @@ struct Level {
     runner->SetPosition(Vec3(0, 0, static_cast<float>(frame % 2500) * 0.2f));
     for (size_t i = 0; i < walkers.size(); ++i) {
       Vec3 p = walkers[i]->position();
-      p.x = -4.0f + static_cast<float>(i % 5) * 2.0f + ((frame / 50 + i) % 2 ? 0.02f : -0.02f) * static_cast<float>(frame % 50);
+      p.x = -4.0f + static_cast<float>(i % 5) * 2.0f +
+            ((frame / 50 + i) % 2 ? 0.02f : -0.02f) * static_cast<float>(frame % 50);
       walkers[i]->SetPosition(p);
     }
   }
@@ -127,7 +128,8 @@ void BM_PhysicsStep(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
   state.counters["bodies"] = static_cast<double>(PhysicsWorld::Current().BodyCount());
   state.counters["contacts"] = static_cast<double>(PhysicsWorld::Current().ContactCount());
-  state.counters["overlaps_per_step"] = static_cast<double>(overlaps) / static_cast<double>(state.iterations());
+  state.counters["overlaps_per_step"] =
+      static_cast<double>(overlaps) / static_cast<double>(state.iterations());
   state.counters["trigger_calls_per_step"] =
       static_cast<double>(level.counter->calls) / static_cast<double>(state.iterations());
 }

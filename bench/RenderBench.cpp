@@ -74,9 +74,11 @@ void BuildLevelView() {
   Shape("Plane", Vec3(0, 0, 45), Vec3(0.8f, 1, 10), road);  // 1
   const char* meshes[] = {"Box", "Cylinder", "Sphere"};
   std::shared_ptr<Material> props[6];
-  for (int i = 0; i < 6; ++i) props[i] = Material::Create("Prop", Color(0.3f + 0.1f * i, 0.8f - 0.1f * i, 0.5f, 1));
+  for (int i = 0; i < 6; ++i)
+    props[i] = Material::Create("Prop", Color(0.3f + 0.1f * i, 0.8f - 0.1f * i, 0.5f, 1));
   for (int i = 0; i < 100; ++i)  // 101
-    Shape(meshes[i % 3], Vec3((i % 2 ? 1 : -1) * (4.5f + (i % 5)), 0.5f, (i / 2) * 1.8f), Vec3(0.8f), props[i % 6]);
+    Shape(meshes[i % 3], Vec3((i % 2 ? 1 : -1) * (4.5f + (i % 5)), 0.5f, (i / 2) * 1.8f), Vec3(0.8f),
+          props[i % 6]);
   for (int i = 0; i < 40; ++i) {  // 141 (+ 40 labels under them)
     GameObject* z = GameObject::Create("Zombie");
     z->transform()->SetPosition(Vec3(((i * 7) % 7) - 3.0f, 0, 4 + i * 2.2f));
@@ -97,8 +99,9 @@ void BuildLevelView() {
     t->AddComponent<WorldText>()->SetText(i % 2 ? "x2" : "+5");
   }
   auto coin = Material::Create("Coin", Color(1.0f, 0.8f, 0.1f, 1));
-  for (int i = 0; i < 21; ++i) Shape("Cylinder", Vec3(0, 0.8f, 6 + i * 3), Vec3(0.6f, 0.05f, 0.6f), coin);  // 182
-  for (int i = 0; i < 10; ++i) {  // 192
+  for (int i = 0; i < 21; ++i)
+    Shape("Cylinder", Vec3(0, 0.8f, 6 + i * 3), Vec3(0.6f, 0.05f, 0.6f), coin);  // 182
+  for (int i = 0; i < 10; ++i) {                                                 // 192
     GameObject* fx = GameObject::Create("Sparks");
     fx->transform()->SetPosition(Vec3(0, 1, 3 + i * 5));
     auto* ps = fx->AddComponent<ParticleSystem>();
@@ -133,7 +136,8 @@ void BM_RenderLevelView(benchmark::State& state) {
     state.counters["draw_calls"] = drawCalls;
     state.counters["renderers"] = s.renderers;
     state.counters["instances"] = s.instances;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   }
   ctx.reset();
 }

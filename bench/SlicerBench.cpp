@@ -12,9 +12,12 @@ namespace {
 // A UV sphere of about `triangles` triangles, with seams like real art.
 engine::MeshData SphereOf(int triangles) {
   switch (triangles) {
-    case 500: return slicer_test::Sphere(1.0f, 11, 25);
-    case 2000: return slicer_test::Sphere(1.0f, 26, 40);
-    default: return slicer_test::Sphere(1.0f, 51, 100);  // 10,000
+    case 500:
+      return slicer_test::Sphere(1.0f, 11, 25);
+    case 2000:
+      return slicer_test::Sphere(1.0f, 26, 40);
+    default:
+      return slicer_test::Sphere(1.0f, 51, 100);  // 10,000
   }
 }
 

@@ -34,7 +34,8 @@ void BM_SplineNearest(benchmark::State& state) {
   for (int i = 0; i < 1024; ++i) {
     const float d = track->Length() * static_cast<float>(i) / 1024.0f;
     const SplineSample s = track->SampleAtDistance(d);
-    queries.push_back(s.position + s.Right() * (static_cast<float>(i % 7) - 3.0f) + s.up * static_cast<float>(i % 3));
+    queries.push_back(s.position + s.Right() * (static_cast<float>(i % 7) - 3.0f) +
+                      s.up * static_cast<float>(i % 3));
   }
   size_t i = 0;
   float sum = 0;

@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (controller && !errors.empty()) __builtin_trap();  // a controller comes only without problems
       break;
     }
-    case 2: engine::AdSettings::Parse(text, "advertising.json"); break;
+    case 2:
+      engine::AdSettings::Parse(text, "advertising.json");
+      break;
     default: {
       const auto runs = engine::ui::RichText::Parse(text, 40.0f, 3);
       (void)runs;

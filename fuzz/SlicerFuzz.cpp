@@ -43,7 +43,8 @@ void CheckOutput(const engine::MeshCut& cut) {
     if (!slicer_test::AllFinite(*m)) Fail("non-finite output or attribute lists of the wrong length");
     if (!slicer_test::IndicesValid(*m)) Fail("index out of range");
   }
-  if (!cut.cut && (!cut.positive.positions.empty() || !cut.negative.positions.empty())) Fail("no cut but parts");
+  if (!cut.cut && (!cut.positive.positions.empty() || !cut.negative.positions.empty()))
+    Fail("no cut but parts");
 }
 
 void CheckSolid(const engine::MeshData& mesh, const engine::MeshCut& cut) {
@@ -85,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (in.Byte() % 2) {
         plane = engine::SlicePlane{engine::Vec3{in.Float(), in.Float(), in.Float()}, in.Float()};
       } else {
-        plane = engine::SlicePlane{engine::Vec3{in.Signed() / 37.0f, in.Signed() / 37.0f, in.Signed() / 37.0f},
-                                   in.Signed() / 100.0f};
+        plane =
+            engine::SlicePlane{engine::Vec3{in.Signed() / 37.0f, in.Signed() / 37.0f, in.Signed() / 37.0f},
+                               in.Signed() / 100.0f};
       }
       cutter.Cut(mesh, plane, cut);
       CheckOutput(cut);
@@ -98,8 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int points = 3 + in.Byte() % 24;
       const bool grid = in.Byte() % 2;
       for (int i = 0; i < points; ++i) {
-        const engine::Vec3 p = grid ? engine::Vec3{float(in.Signed() % 3), float(in.Signed() % 3), float(in.Signed() % 3)}
-                                    : engine::Vec3{in.Float(), in.Float(), in.Float()};
+        const engine::Vec3 p =
+            grid ? engine::Vec3{float(in.Signed() % 3), float(in.Signed() % 3), float(in.Signed() % 3)}
+                 : engine::Vec3{in.Float(), in.Float(), in.Float()};
         mesh.positions.push_back(p);
         mesh.normals.push_back(engine::Vec3{in.Float(), 0.0f, 1.0f});
         mesh.uvs.push_back(engine::Vec2{in.Float(), 0.5f});
@@ -109,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const int indices = in.Byte() % 64;
       for (int i = 0; i < indices; ++i)
         mesh.submeshes[static_cast<size_t>(i) % mesh.submeshes.size()].push_back(in.Byte() % (points + 2));
-      const engine::SlicePlane plane =
-          engine::SlicePlane::FromPointNormal(engine::Vec3{float(in.Signed() % 3) * 0.5f, 0.0f, 0.0f},
-                                              engine::Vec3{float(in.Signed() % 3), 1.0f, float(in.Signed() % 3)});
+      const engine::SlicePlane plane = engine::SlicePlane::FromPointNormal(
+          engine::Vec3{float(in.Signed() % 3) * 0.5f, 0.0f, 0.0f},
+          engine::Vec3{float(in.Signed() % 3), 1.0f, float(in.Signed() % 3)});
       engine::CutOptions options;
       options.capSubmesh = in.Signed() % 4;
       options.capUvScale = in.Float();

@@ -7,7 +7,9 @@ namespace {
 constexpr float kTau = 2.0f * math::kPi;
 
 Quat R(float x, float y, float z) { return math::Euler(x, y, z); }
-float Wave(float phase, float cycles = 1.0f, float shift = 0.0f) { return std::sin(kTau * (phase * cycles + shift)); }
+float Wave(float phase, float cycles = 1.0f, float shift = 0.0f) {
+  return std::sin(kTau * (phase * cycles + shift));
+}
 // 0 → 1 → 0 over the clip, smooth.
 float Bump(float phase) { return 0.5f - 0.5f * std::cos(kTau * phase); }
 float Ease(float t) {
@@ -181,9 +183,12 @@ void PadIdle(float, Pose&) {}
 void PadJump(float t, Pose& p) {
   // Squash, stretch, settle.
   float s;
-  if (t < 0.25f) s = 1 - 0.4f * Ease(t / 0.25f);
-  else if (t < 0.55f) s = 0.6f + 0.7f * Ease((t - 0.25f) / 0.3f);
-  else s = 1.3f - 0.3f * Ease((t - 0.55f) / 0.45f);
+  if (t < 0.25f)
+    s = 1 - 0.4f * Ease(t / 0.25f);
+  else if (t < 0.55f)
+    s = 0.6f + 0.7f * Ease((t - 0.25f) / 0.3f);
+  else
+    s = 1.3f - 0.3f * Ease((t - 0.55f) / 0.45f);
   const float side = 1.0f / std::sqrt(std::max(s, 0.2f));
   p.self.scale = Vec3(side, s, side);
 }

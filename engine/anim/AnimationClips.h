@@ -17,7 +17,7 @@
 namespace engine::anim {
 
 class AnimationClips {
-public:
+ public:
   /// The clip of that name (exact, case-sensitive), or nullptr.
   static const AnimationClip* Find(std::string_view name);
   static std::vector<std::string> Names();

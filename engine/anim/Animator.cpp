@@ -37,7 +37,8 @@ const AnimatorController* Animator::Controller() {
     state_ = -1;
     blendDuration_ = 0;
     if (ctrl_)
-      for (const auto& p : ctrl_->parameters) values_.push_back(p.type == ParameterType::Bool && p.defaultValue);
+      for (const auto& p : ctrl_->parameters)
+        values_.push_back(p.type == ParameterType::Bool && p.defaultValue);
   }
   return ctrl_.get();
 }
@@ -46,8 +47,8 @@ int Animator::Param(const std::string& name, bool warn) const {
   const int i = ctrl_ ? ctrl_->FindParameter(name) : -1;
   if (i < 0 && warn && std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
     warned_.push_back(name);
-    Log::Warningf("animator: {} ({}) has no parameter \"{}\"", gameObject() ? gameObject()->name() : "?", controller,
-                  name);
+    Log::Warningf("animator: {} ({}) has no parameter \"{}\"", gameObject() ? gameObject()->name() : "?",
+                  controller, name);
   }
   return i;
 }
@@ -96,7 +97,8 @@ void Animator::Play(const std::string& state, float normalizedTime) {
   if (!Controller()) return;
   const int s = ctrl_->FindState(state);
   if (s < 0) {
-    Log::Warningf("animator: {} ({}) has no state \"{}\"", gameObject() ? gameObject()->name() : "?", controller, state);
+    Log::Warningf("animator: {} ({}) has no state \"{}\"", gameObject() ? gameObject()->name() : "?",
+                  controller, state);
     return;
   }
   Enter(s, normalizedTime, 0.0f);
@@ -106,7 +108,8 @@ void Animator::CrossFade(const std::string& state, float duration) {
   if (!Controller()) return;
   const int s = ctrl_->FindState(state);
   if (s < 0) {
-    Log::Warningf("animator: {} ({}) has no state \"{}\"", gameObject() ? gameObject()->name() : "?", controller, state);
+    Log::Warningf("animator: {} ({}) has no state \"{}\"", gameObject() ? gameObject()->name() : "?",
+                  controller, state);
     return;
   }
   Enter(s, 0.0f, std::max(duration, 0.0f));
@@ -195,7 +198,8 @@ void Animator::Bind() {
     p.restScale = t->localScale();
   }
   unit_ = 1.0f;
-  if (Transform* hips = parts_[0].transform.get(); hips && hips->localPosition().y > 0.01f) unit_ = hips->localPosition().y;
+  if (Transform* hips = parts_[0].transform.get(); hips && hips->localPosition().y > 0.01f)
+    unit_ = hips->localPosition().y;
   bool self = false;
   for (const auto& st : ctrl_->states) self = self || (st.clip && st.clip->animatesSelf);
   self_.transform = self ? root : nullptr;

@@ -94,8 +94,9 @@ struct BuiltIn {
   const char* name;
   const char* text;
 };
-constexpr BuiltIn kBuiltIns[] = {{"Runner", kRunner},         {"Zombie", kZombie},       {"Boss", kBoss},
-                                 {"BossFigure", kBossFigure}, {"JumpPad", kJumpPad}, {"UpgradePad", kUpgradePad}};
+constexpr BuiltIn kBuiltIns[] = {{"Runner", kRunner},   {"Zombie", kZombie},
+                                 {"Boss", kBoss},       {"BossFigure", kBossFigure},
+                                 {"JumpPad", kJumpPad}, {"UpgradePad", kUpgradePad}};
 
 // Every clip as a state of its name, no transitions: for props and tests.
 std::shared_ptr<AnimatorController> AllClips() {
@@ -132,7 +133,8 @@ int AnimatorController::FindParameter(std::string_view parameter) const {
   return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& text, const std::string& name,
+std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& text,
+                                                              const std::string& name,
                                                               const std::string& shown,
                                                               std::vector<std::string>& errors) {
   const size_t before = errors.size();
@@ -143,15 +145,20 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string&
   }
   auto c = std::make_shared<AnimatorController>();
   c->name = name;
-  auto fail = [&](const std::string& field, const std::string& msg) { errors.push_back(shown + ": " + field + ": " + msg); };
+  auto fail = [&](const std::string& field, const std::string& msg) {
+    errors.push_back(shown + ": " + field + ": " + msg);
+  };
 
   if (auto it = root.find("parameters"); it != root.end()) {
-    if (!it->is_object()) fail("parameters", "expected an object of names to \"bool\" or \"trigger\"");
+    if (!it->is_object())
+      fail("parameters", "expected an object of names to \"bool\" or \"trigger\"");
     else
       for (auto& [pname, type] : it->items()) {
         AnimatorParameter p{pname};
-        if (type == "bool") p.type = ParameterType::Bool;
-        else if (type == "trigger") p.type = ParameterType::Trigger;
+        if (type == "bool")
+          p.type = ParameterType::Bool;
+        else if (type == "trigger")
+          p.type = ParameterType::Trigger;
         else {
           fail("parameters." + pname, "expected \"bool\" or \"trigger\"");
           continue;
@@ -180,19 +187,25 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string&
     }
     st.loop = st.clip ? st.clip->loop : true;
     if (auto l = s.find("loop"); l != s.end()) {
-      if (l->is_boolean()) st.loop = l->get<bool>();
-      else fail(field + ".loop", "expected true or false");
+      if (l->is_boolean())
+        st.loop = l->get<bool>();
+      else
+        fail(field + ".loop", "expected true or false");
     }
     if (auto sp = s.find("speed"); sp != s.end()) {
-      if (sp->is_number()) st.speed = sp->get<float>();
-      else fail(field + ".speed", "expected a number");
+      if (sp->is_number())
+        st.speed = sp->get<float>();
+      else
+        fail(field + ".speed", "expected a number");
     }
     c->states.push_back(st);
   }
   if (auto d = root.find("defaultState"); d != root.end()) {
     const int idx = d->is_string() ? c->FindState(d->get<std::string>()) : -1;
-    if (idx < 0) fail("defaultState", "expected the name of a state");
-    else c->defaultState = idx;
+    if (idx < 0)
+      fail("defaultState", "expected the name of a state");
+    else
+      c->defaultState = idx;
   }
   // "@moving": every state that no "except" list names (the runner's locomotion states).
   std::vector<int> moving;
@@ -209,14 +222,19 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string&
   auto stateList = [&](const json& v, const std::string& field, std::vector<int>& out) {
     auto one = [&](const json& e) {
       const int idx = e.is_string() ? c->FindState(e.get<std::string>()) : -1;
-      if (idx < 0) fail(field, "unknown state " + e.dump());
-      else out.push_back(idx);
+      if (idx < 0)
+        fail(field, "unknown state " + e.dump());
+      else
+        out.push_back(idx);
     };
-    if (v.is_array()) for (const json& e : v) one(e);
-    else one(v);
+    if (v.is_array())
+      for (const json& e : v) one(e);
+    else
+      one(v);
   };
   if (auto t = root.find("transitions"); t != root.end()) {
-    if (!t->is_array()) fail("transitions", "expected a list");
+    if (!t->is_array())
+      fail("transitions", "expected a list");
     else
       for (size_t i = 0; i < t->size(); ++i) {
         const json& tr = (*t)[i];
@@ -227,39 +245,51 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string&
         }
         AnimatorTransition x;
         const json from = tr.value("from", json("*"));
-        if (from == "*") x.fromAny = true;
-        else if (from == "@moving") x.from = moving;
-        else stateList(from, field + ".from", x.from);
+        if (from == "*")
+          x.fromAny = true;
+        else if (from == "@moving")
+          x.from = moving;
+        else
+          stateList(from, field + ".from", x.from);
         if (tr.contains("except")) stateList(tr["except"], field + ".except", x.except);
-        if (!tr.contains("to")) fail(field + ".to", "missing");
+        if (!tr.contains("to"))
+          fail(field + ".to", "missing");
         else {
           std::vector<int> to;
           stateList(tr["to"], field + ".to", to);
           if (to.size() == 1) x.to = to[0];
         }
         if (auto w = tr.find("when"); w != tr.end()) {
-          if (!w->is_array()) fail(field + ".when", "expected a list of parameter names");
+          if (!w->is_array())
+            fail(field + ".when", "expected a list of parameter names");
           else
             for (const json& cond : *w) {
               std::string n = cond.is_string() ? cond.get<std::string>() : "";
               AnimatorCondition cd;
               if (!n.empty() && n[0] == '!') cd.value = false, n.erase(0, 1);
               cd.parameter = c->FindParameter(n);
-              if (cd.parameter < 0) fail(field + ".when", "unknown parameter " + cond.dump());
+              if (cd.parameter < 0)
+                fail(field + ".when", "unknown parameter " + cond.dump());
               else if (!cd.value && c->parameters[cd.parameter].type == ParameterType::Trigger)
                 fail(field + ".when", "a trigger cannot be negated: " + cond.dump());
-              else x.conditions.push_back(cd);
+              else
+                x.conditions.push_back(cd);
             }
         }
         if (auto d = tr.find("duration"); d != tr.end()) {
-          if (d->is_number() && d->get<float>() >= 0) x.duration = d->get<float>();
-          else fail(field + ".duration", "expected a number of seconds ≥ 0");
+          if (d->is_number() && d->get<float>() >= 0)
+            x.duration = d->get<float>();
+          else
+            fail(field + ".duration", "expected a number of seconds ≥ 0");
         }
         if (auto e = tr.find("exitTime"); e != tr.end()) {
-          if (e->is_number()) x.exitTime = e->get<float>();
-          else fail(field + ".exitTime", "expected a number");
+          if (e->is_number())
+            x.exitTime = e->get<float>();
+          else
+            fail(field + ".exitTime", "expected a number");
         }
-        if (auto s = tr.find("canTransitionToSelf"); s != tr.end()) x.canTransitionToSelf = s->is_boolean() && s->get<bool>();
+        if (auto s = tr.find("canTransitionToSelf"); s != tr.end())
+          x.canTransitionToSelf = s->is_boolean() && s->get<bool>();
         c->transitions.push_back(std::move(x));
       }
   }
@@ -272,7 +302,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Get(const std::str
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   std::shared_ptr<const AnimatorController> result;
   std::vector<std::string> errors;
-  const bool safeName = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+  const bool safeName =
+      !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
   const auto file = ContentLoader::Root() / "animators" / (name + ".json");
   std::error_code ec;
   if (safeName && std::filesystem::exists(file, ec)) {

@@ -83,7 +83,8 @@ class AnimatorController {
   /// Parses a definition; problems are added to `errors` as "DISPLAY: field: message"
   /// and nullptr is returned when any was found.
   static std::shared_ptr<AnimatorController> Parse(const std::string& text, const std::string& name,
-                                                   const std::string& displayName, std::vector<std::string>& errors);
+                                                   const std::string& displayName,
+                                                   std::vector<std::string>& errors);
   /// Names of the built-in controllers.
   static std::vector<std::string> BuiltInNames();
   /// Forgets loaded controllers (tests).

@@ -25,6 +25,8 @@ void AnimatorSystem::Add(Animator* a) {
   if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
 }
 
-void AnimatorSystem::Remove(Animator* a) { animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end()); }
+void AnimatorSystem::Remove(Animator* a) {
+  animators_.erase(std::remove(animators_.begin(), animators_.end(), a), animators_.end());
+}
 
 }  // namespace engine::anim

@@ -16,7 +16,7 @@ namespace engine::anim {
 enum class RigPart { Hips, Spine, Head, ArmL, ArmR, LegL, LegR };
 inline constexpr int kRigPartCount = 7;
 inline constexpr std::array<const char*, kRigPartCount> kRigPartNames{"Hips", "Spine", "Head", "ArmL",
-                                                                      "ArmR", "LegL", "LegR"};
+                                                                      "ArmR", "LegL",  "LegR"};
 
 /// Offset of one part from its rest pose: added position, rotation applied in
 /// the part's own axes, scale multiplied.

@@ -50,15 +50,16 @@ std::string Ranged(std::string_view name, std::string_view text, T& out, T lo, T
   T v{};
   // Written so that NaN, which from_chars accepts and no comparison holds, is out of range.
   if (!ParseNumber(text, v) || !(v >= lo && v <= hi))
-    return std::string(name) + ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-           ", got '" + std::string(text) + "'";
+    return std::string(name) + ": expected a number from " + std::to_string(lo) + " to " +
+           std::to_string(hi) + ", got '" + std::string(text) + "'";
   out = v;
   return "";
 }
 
 const std::vector<ValueOption>& Values() {
   static const std::vector<ValueOption> values = {
-      {"--frames", "N", "run N frames, then quit (headless default: 300); with --autoplay, the most frames one level may take",
+      {"--frames", "N",
+       "run N frames, then quit (headless default: 300); with --autoplay, the most frames one level may take",
        [](AppOptions& o, std::string_view v) { return Ranged("--frames", v, o.frames, 0, 100000000); }},
       {"--frame", "N", "with --screenshot: the frame to capture (default 30)",
        [](AppOptions& o, std::string_view v) { return Ranged("--frame", v, o.frames, 1, 100000000); }},
@@ -66,8 +67,8 @@ const std::vector<ValueOption>& Values() {
        [](AppOptions& o, std::string_view v) {
          const auto x = v.find('x');
          int w = 0, h = 0;
-         if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
-             w < 64 || h < 64 || w > 16384 || h > 16384)
+         if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), w) ||
+             !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384)
            return "--size: expected WxH from 64x64 to 16384x16384, got '" + std::string(v) + "'";
          o.width = w;
          o.height = h;
@@ -75,7 +76,8 @@ const std::vector<ValueOption>& Values() {
        }},
       {"--levels", "N", "with --autoplay: quit after N levels (default: no limit)",
        [](AppOptions& o, std::string_view v) { return Ranged("--levels", v, o.levels, 0, 100000); }},
-      {"--tap-rate", "R", "with --autoplay: the bot's taps per second in a boss fight (default 8; 0 never taps)",
+      {"--tap-rate", "R",
+       "with --autoplay: the bot's taps per second in a boss fight (default 8; 0 never taps)",
        [](AppOptions& o, std::string_view v) { return Ranged("--tap-rate", v, o.tapRate, 0.0f, 30.0f); }},
       {"--economy", "N", "the bot plays N levels, buying start levels; coins per level, then exit",
        [](AppOptions& o, std::string_view v) { return Ranged("--economy", v, o.economyLevels, 1, 10000); }},
@@ -89,7 +91,8 @@ const std::vector<ValueOption>& Values() {
        }},
       {"--fps", "F", "headless frame rate (default 60)",
        [](AppOptions& o, std::string_view v) { return Ranged("--fps", v, o.fps, 1.0f, 1000.0f); }},
-      {"--fps-cap", "F", "window: at most F frames per second, vsync off; 0: no limit (default: vsync, and never faster than "
+      {"--fps-cap", "F",
+       "window: at most F frames per second, vsync off; 0: no limit (default: vsync, and never faster than "
        "the display even where the driver ignores vsync)",
        [](AppOptions& o, std::string_view v) { return Ranged("--fps-cap", v, o.fpsCap, 0.0f, 1000.0f); }},
       {"--seed", "S", "seed of the random source (default 1)",
@@ -206,13 +209,15 @@ std::string UsageText() {
   for (const auto& f : Flags()) line(f.name, f.help);
   for (const auto& v : Values()) line(std::string(v.name) + " " + v.metavar, v.help);
   line("--ads=ready|none", "whether full-screen ads are available (default ready)");
-  line("--ads-reward=earned|skipped", "scripted ad outcome (default: the player closes them; headless runs without --autoplay: skipped; the "
+  line("--ads-reward=earned|skipped",
+       "scripted ad outcome (default: the player closes them; headless runs without --autoplay: skipped; the "
        "bot closes its own)");
   return text;
 }
 
 std::filesystem::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "sawdash";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "sawdash";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "sawdash";
   return std::filesystem::current_path() / "sawdash-data";

@@ -20,7 +20,7 @@ struct AppOptions {
   int frames = 0;             ///< frames to run (0: the default); with autoplay, a cap per level (0: none)
   int levels = 0;             ///< levels the bot plays before quitting; 0: no limit
   float tapRate = kDefaultTapRate;  ///< the bot's taps per second in a boss fight
-  float fps = 60;             ///< headless frame rate (fixed frame time 1/fps)
+  float fps = 60;                   ///< headless frame rate (fixed frame time 1/fps)
   /// --fps-cap: the window draws at most this many frames per second, vsync
   /// off (for measurements); 0: no limit at all. Unset (negative): vsync.
   float fpsCap = -1;
@@ -36,11 +36,11 @@ struct AppOptions {
   std::filesystem::path recordPath;  ///< write the run's input there (--record)
   std::filesystem::path replayPath;  ///< play that recording back headless (--replay)
   std::vector<std::string> arguments;  ///< the command line as given (recordings keep it)
-  bool levelReport = false;          ///< play every shipped level with the bot over seeds, report, exit
-  bool reportRuns = false;           ///< with levelReport: a line per run as well
-  int economyLevels = 0;             ///< > 0: the bot plays this many levels, buying start levels
-  int jobs = 0;                      ///< runs of the level report at once; 0: one per core
-  std::filesystem::path reportDoc;   ///< also write the report's numbers into this Markdown file
+  bool levelReport = false;            ///< play every shipped level with the bot over seeds, report, exit
+  bool reportRuns = false;             ///< with levelReport: a line per run as well
+  int economyLevels = 0;               ///< > 0: the bot plays this many levels, buying start levels
+  int jobs = 0;                        ///< runs of the level report at once; 0: one per core
+  std::filesystem::path reportDoc;     ///< also write the report's numbers into this Markdown file
 
   static constexpr int kDefaultHeadlessFrames = 300;
   /// Fast enough to beat a boss in its 6-s window.

@@ -15,7 +15,7 @@ namespace engine {
 
 struct WindowOptions {
   std::string title = "Sawdash";
-  int width = 720;   ///< window units
+  int width = 720;  ///< window units
   int height = 1280;
   bool gles = false;
   bool visible = true;  ///< false: a hidden window (screenshots, tests)

@@ -89,7 +89,8 @@ struct Presenter {
       if (written_) Log::Infof("Screenshot of frame {} written to {}", frames_, path_.string());
     }
     if (frames_ == 1) {
-      const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+      const auto ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
       Log::Infof("First frame drawn {:.0f} ms after the window was asked for", ms);
     }
     if (window_) window_->Present();

@@ -80,7 +80,7 @@ bool Parse(const std::string& text, const std::string& display, json& out, Conte
 // Builds the objects of one file, then applies fields once every object exists
 // (so references can point forward).
 class FileBuilder {
-public:
+ public:
   FileBuilder(std::string display, Scene* scene, bool sceneFile, ContentErrors& errors)
       : display_(std::move(display)), scene_(scene), sceneFile_(sceneFile), errors_(errors) {}
 
@@ -95,40 +95,48 @@ public:
       // An instance keeps the template's name unless the scene renames it.
       if (go && obj.contains("name")) go->SetName(Str(obj, "name", path, go->name()));
     } else {
-      go = Runtime::Current().CreateObject(Str(obj, "name", path, "GameObject"), parent, parent ? nullptr : scene_);
+      go = Runtime::Current().CreateObject(Str(obj, "name", path, "GameObject"), parent,
+                                           parent ? nullptr : scene_);
     }
     if (!go) return nullptr;
     created_.push_back(go);
     if (obj.contains("tag")) go->SetTag(Str(obj, "tag", path, go->tag()));
     if (auto l = obj.find("layer"); l != obj.end()) {
-      if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() <= 31) go->SetLayer(l->get<int>());
-      else Error(Join(path, "layer"), "expected integer 0..31");
+      if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() <= 31)
+        go->SetLayer(l->get<int>());
+      else
+        Error(Join(path, "layer"), "expected integer 0..31");
     }
     ReadTransform(obj, go, path);
     if (auto a = obj.find("active"); a != obj.end()) {
-      if (a->is_boolean()) go->SetActive(a->get<bool>());
-      else Error(Join(path, "active"), "expected boolean");
+      if (a->is_boolean())
+        go->SetActive(a->get<bool>());
+      else
+        Error(Join(path, "active"), "expected boolean");
     }
     if (auto cs = obj.find("components"); cs != obj.end()) {
       if (!cs->is_array()) {
         Error(Join(path, "components"), "expected a list");
       } else {
-        for (size_t i = 0; i < cs->size(); ++i) AddComponent((*cs)[i], go, Join(path, "components") + Index(i));
+        for (size_t i = 0; i < cs->size(); ++i)
+          AddComponent((*cs)[i], go, Join(path, "components") + Index(i));
       }
     }
     if (auto ch = obj.find("children"); ch != obj.end()) {
       if (!ch->is_array()) {
         Error(Join(path, "children"), "expected a list");
       } else {
-        for (size_t i = 0; i < ch->size(); ++i) Build((*ch)[i], go->transform(), Join(path, "children") + Index(i));
+        for (size_t i = 0; i < ch->size(); ++i)
+          Build((*ch)[i], go->transform(), Join(path, "children") + Index(i));
       }
     }
     for (auto& item : obj.items()) {
-      static const char* known[] = {"name",     "tag",       "layer",    "active",   "position", "rotation",
-                                    "scale",    "components", "children", "template", "overrides", "comment"};
+      static const char* known[] = {"name",  "tag",        "layer",    "active",   "position",  "rotation",
+                                    "scale", "components", "children", "template", "overrides", "comment"};
       // A named key, not a structured binding: clang before 16 cannot capture those in a lambda.
       const std::string& k = item.key();
-      if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return k == n; }) == std::end(known))
+      if (std::find_if(std::begin(known), std::end(known), [&](const char* n) { return k == n; }) ==
+          std::end(known))
         Error(Join(path, k), "unknown field");
     }
     return go;
@@ -138,8 +146,9 @@ public:
 
   void ApplyFields() {
     for (auto& p : pending_) {
-      JsonFieldReader reader(*p.node, display_, p.path, [this](const json& v, std::string& err) { return Resolve(v, err); },
-                             errors_.messages);
+      JsonFieldReader reader(
+          *p.node, display_, p.path, [this](const json& v, std::string& err) { return Resolve(v, err); },
+          errors_.messages);
       p.component->Fields(reader);
       if (p.strict) reader.ReportUnknownKeys({"type", "enabled", "comment"});
     }
@@ -150,7 +159,7 @@ public:
       if ((*it)->IsAlive() && !(*it)->transform()->parent()) Runtime::Current().DestroyImmediate(*it);
   }
 
-private:
+ private:
   struct Pending {
     Component* component;
     const json* node;
@@ -162,7 +171,9 @@ private:
     return base.empty() ? name : base + "." + name;
   }
   static std::string Index(size_t i) { return "[" + std::to_string(i) + "]"; }
-  void Error(const std::string& path, const std::string& m) { errors_.Add(display_ + ": " + path + ": " + m); }
+  void Error(const std::string& path, const std::string& m) {
+    errors_.Add(display_ + ": " + path + ": " + m);
+  }
 
   std::string Str(const json& obj, const char* key, const std::string& path, std::string fallback) {
     auto it = obj.find(key);
@@ -206,7 +217,8 @@ private:
       if (!ov->is_object()) {
         Error(Join(path, "overrides"), "expected an object");
       } else {
-        for (auto& [key, fields] : ov->items()) ApplyOverride(go, key, fields, Join(Join(path, "overrides"), key));
+        for (auto& [key, fields] : ov->items())
+          ApplyOverride(go, key, fields, Join(Join(path, "overrides"), key));
       }
     }
     return go;
@@ -267,8 +279,10 @@ private:
     }
     if (auto e = c.find("enabled"); e != c.end()) {
       auto* b = dynamic_cast<Behaviour*>(comp);
-      if (!e->is_boolean()) Error(Join(path, "enabled"), "expected boolean");
-      else if (b) b->SetEnabled(e->get<bool>());
+      if (!e->is_boolean())
+        Error(Join(path, "enabled"), "expected boolean");
+      else if (b)
+        b->SetEnabled(e->get<bool>());
     }
     pending_.push_back({comp, &c, path, true});
   }
@@ -299,8 +313,10 @@ private:
       }
     } else if (!roots_.empty()) {
       GameObject* root = roots_.front().second;
-      if (path.empty()) found = root;
-      else if (Transform* t = root->transform()->Find(path)) found = t->gameObject();
+      if (path.empty())
+        found = root;
+      else if (Transform* t = root->transform()->Find(path))
+        found = t->gameObject();
     }
     if (!found) err = "no object at " + Quoted(path);
     return found;
@@ -325,8 +341,9 @@ void ContentLoader::SetRoot(fs::path root) { RootPath() = std::move(root); }
 const fs::path& ContentLoader::Root() { return RootPath(); }
 
 bool ContentLoader::IsPlainName(std::string_view name) {
-  return !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
-         name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
+  return !name.empty() && name.find('/') == std::string_view::npos &&
+         name.find('\\') == std::string_view::npos && name.find("..") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
 }
 
 bool ContentLoader::InsideRoot(const fs::path& file) {
@@ -363,7 +380,8 @@ std::string ContentLoader::DisplayPath(const fs::path& file) {
   return rel.lexically_normal().string();
 }
 
-GameObject* ContentLoader::LoadTemplateText(const std::string& text, const std::string& display, ContentErrors* out) {
+GameObject* ContentLoader::LoadTemplateText(const std::string& text, const std::string& display,
+                                            ContentErrors* out) {
   ContentErrors local;
   ContentErrors& errors = out ? *out : local;
   const size_t before = errors.messages.size();
@@ -395,7 +413,8 @@ GameObject* ContentLoader::LoadTemplateText(const std::string& text, const std::
   return root;
 }
 
-bool ContentLoader::LoadSceneText(const std::string& text, const std::string& display, Scene& scene, ContentErrors* out) {
+bool ContentLoader::LoadSceneText(const std::string& text, const std::string& display, Scene& scene,
+                                  ContentErrors* out) {
   ContentErrors local;
   ContentErrors& errors = out ? *out : local;
   const size_t before = errors.messages.size();
@@ -412,7 +431,8 @@ bool ContentLoader::LoadSceneText(const std::string& text, const std::string& di
     errors.Add(display + ": objects: expected a list of objects");
   } else {
     for (size_t i = 0; i < objs->size(); ++i)
-      if (GameObject* g = b.Build((*objs)[i], nullptr, "objects[" + std::to_string(i) + "]")) b.AddRoot(g, g->name());
+      if (GameObject* g = b.Build((*objs)[i], nullptr, "objects[" + std::to_string(i) + "]"))
+        b.AddRoot(g, g->name());
     b.ApplyFields();
   }
   const bool ok = errors.messages.size() == before;
@@ -426,8 +446,10 @@ GameObject* ContentLoader::LoadTemplateFile(const fs::path& file, ContentErrors*
   std::string text, err;
   const std::string display = DisplayPath(file);
   if (!ReadFile(file, text, err)) {
-    if (out) out->Add(display + ": " + err);
-    else Log::Warning(display + ": " + err);
+    if (out)
+      out->Add(display + ": " + err);
+    else
+      Log::Warning(display + ": " + err);
     return nullptr;
   }
   return LoadTemplateText(text, display, out);
@@ -437,8 +459,10 @@ bool ContentLoader::LoadSceneFile(const fs::path& file, Scene& scene, ContentErr
   std::string text, err;
   const std::string display = DisplayPath(file);
   if (!ReadFile(file, text, err)) {
-    if (out) out->Add(display + ": " + err);
-    else Log::Warning(display + ": " + err);
+    if (out)
+      out->Add(display + ": " + err);
+    else
+      Log::Warning(display + ": " + err);
     return false;
   }
   return LoadSceneText(text, display, scene, out);
@@ -465,7 +489,8 @@ bool ContentLoader::InstallScenes(Runtime& rt, ContentErrors* out) {
           errors.Add(field + "expected string");
         } else if (!IsPlainName((*s)[i].get<std::string>())) {
           // A scene is a file of scenes/: a name with folders in it could point outside the content.
-          errors.Add(field + "\"" + (*s)[i].get<std::string>() + "\" is not a scene name (no folders, no \"..\")");
+          errors.Add(field + "\"" + (*s)[i].get<std::string>() +
+                     "\" is not a scene name (no folders, no \"..\")");
           names.push_back("");  // keeps the build indices of the scenes after it
         } else {
           names.push_back((*s)[i].get<std::string>());

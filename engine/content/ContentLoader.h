@@ -46,7 +46,7 @@ struct ContentErrors {
 };
 
 class ContentLoader {
-public:
+ public:
   static constexpr size_t kMaxFileBytes = 8u << 20;
   static constexpr int kMaxDepth = 64;
 
@@ -76,7 +76,8 @@ public:
   static bool LoadSceneText(const std::string& text, const std::string& displayName, Scene& scene,
                             ContentErrors* errors = nullptr);
 
-  /// Reads content/build.json and installs the scene loader on `rt`. Returns false (with a warning) on errors.
+  /// Reads content/build.json and installs the scene loader on `rt`. Returns false (with a warning) on
+  /// errors.
   static bool InstallScenes(Runtime& rt, ContentErrors* errors = nullptr);
   /// Loads every scene and template file and reports each problem (the content
   /// validator), then runs every registered validator.

@@ -85,8 +85,10 @@ const json* JsonFieldReader::Find(const char* name, std::string& path) {
 void JsonFieldReader::Visit(const char* name, bool& v) {
   std::string p;
   if (const json* j = Find(name, p)) {
-    if (j->is_boolean()) v = j->get<bool>();
-    else Fail(p, "expected boolean");
+    if (j->is_boolean())
+      v = j->get<bool>();
+    else
+      Fail(p, "expected boolean");
   }
 }
 
@@ -96,8 +98,10 @@ void JsonFieldReader::Visit(const char* name, int& v) {
     // Unsigned first: is_number_integer() holds for unsigned numbers too, and
     // one above INT64_MAX read as int64 wraps to a negative that passes the range test.
     if (j->is_number_unsigned()) {
-      if (j->get<uint64_t>() <= INT32_MAX) v = static_cast<int>(j->get<uint64_t>());
-      else Fail(p, "expected integer");
+      if (j->get<uint64_t>() <= INT32_MAX)
+        v = static_cast<int>(j->get<uint64_t>());
+      else
+        Fail(p, "expected integer");
     } else if (j->is_number_integer() && j->get<int64_t>() >= INT32_MIN && j->get<int64_t>() <= INT32_MAX) {
       v = j->get<int>();
     } else {
@@ -120,8 +124,10 @@ void JsonFieldReader::Visit(const char* name, float& v) {
 void JsonFieldReader::Visit(const char* name, std::string& v) {
   std::string p;
   if (const json* j = Find(name, p)) {
-    if (j->is_string()) v = j->get<std::string>();
-    else Fail(p, "expected string");
+    if (j->is_string())
+      v = j->get<std::string>();
+    else
+      Fail(p, "expected string");
   }
 }
 
@@ -129,8 +135,10 @@ void JsonFieldReader::Visit(const char* name, Vec2& v) {
   std::string p;
   if (const json* j = Find(name, p)) {
     float f[2];
-    if (ReadFloats(*j, f, 2)) v = Vec2(f[0], f[1]);
-    else Fail(p, "expected [x, y]");
+    if (ReadFloats(*j, f, 2))
+      v = Vec2(f[0], f[1]);
+    else
+      Fail(p, "expected [x, y]");
   }
 }
 
@@ -138,8 +146,10 @@ void JsonFieldReader::Visit(const char* name, Vec3& v) {
   std::string p;
   if (const json* j = Find(name, p)) {
     float f[3];
-    if (ReadFloats(*j, f, 3)) v = Vec3(f[0], f[1], f[2]);
-    else Fail(p, "expected [x, y, z]");
+    if (ReadFloats(*j, f, 3))
+      v = Vec3(f[0], f[1], f[2]);
+    else
+      Fail(p, "expected [x, y, z]");
   }
 }
 
@@ -154,10 +164,12 @@ void JsonFieldReader::Visit(const char* name, Quat& v) {
   std::string p;
   if (const json* j = Find(name, p)) {
     float f[4];
-    if (j->is_array() && j->size() == 3 && ReadFloats(*j, f, 3)) v = math::Euler(f[0], f[1], f[2]);
+    if (j->is_array() && j->size() == 3 && ReadFloats(*j, f, 3))
+      v = math::Euler(f[0], f[1], f[2]);
     else if (ReadFloats(*j, f, 4) && (f[0] * f[0] + f[1] * f[1] + f[2] * f[2] + f[3] * f[3]) > 1e-12f)
       v = glm::normalize(Quat(f[3], f[0], f[1], f[2]));
-    else Fail(p, "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
+    else
+      Fail(p, "expected Euler degrees [x, y, z] or a quaternion [x, y, z, w]");
   }
 }
 
@@ -214,7 +226,8 @@ void JsonFieldReader::EndStruct() {
   Frame f = std::move(stack_.back());
   stack_.pop_back();
   for (auto& [k, v] : f.node->items())
-    if (std::find(f.seen.begin(), f.seen.end(), k) == f.seen.end()) Fail(Join(f.path, k.c_str()), "unknown field");
+    if (std::find(f.seen.begin(), f.seen.end(), k) == f.seen.end())
+      Fail(Join(f.path, k.c_str()), "unknown field");
 }
 
 void JsonFieldReader::ReportUnknownKeys(const std::vector<std::string>& ignore) {
@@ -222,7 +235,8 @@ void JsonFieldReader::ReportUnknownKeys(const std::vector<std::string>& ignore) 
   if (!f.node->is_object()) return;
   for (auto& [k, v] : f.node->items()) {
     if (std::find(ignore.begin(), ignore.end(), k) != ignore.end()) continue;
-    if (std::find(f.seen.begin(), f.seen.end(), k) == f.seen.end()) Fail(Join(f.path, k.c_str()), "unknown field");
+    if (std::find(f.seen.begin(), f.seen.end(), k) == f.seen.end())
+      Fail(Join(f.path, k.c_str()), "unknown field");
   }
 }
 
@@ -232,8 +246,10 @@ JsonFieldWriter::JsonFieldWriter() { stack_.emplace_back("", json::object()); }
 
 void JsonFieldWriter::Put(const char* name, json v) {
   json& top = stack_.back().second;
-  if (top.is_array()) top.push_back(std::move(v));
-  else top[name ? name : ""] = std::move(v);
+  if (top.is_array())
+    top.push_back(std::move(v));
+  else
+    top[name ? name : ""] = std::move(v);
   result = stack_.front().second;
 }
 

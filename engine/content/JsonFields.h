@@ -11,7 +11,7 @@
 namespace engine {
 
 class JsonFieldReader final : public FieldVisitor {
-public:
+ public:
   /// Resolves {"ref": path} / {"template": name}; returns nullptr and sets `error` when it cannot.
   using RefResolver = std::function<Object*(const nlohmann::json& value, std::string& error)>;
 
@@ -35,7 +35,7 @@ public:
   /// Reports keys of the top object that no field claimed (except `ignore`).
   void ReportUnknownKeys(const std::vector<std::string>& ignore);
 
-private:
+ private:
   struct Frame {
     const nlohmann::json* node;
     std::string path;
@@ -55,7 +55,7 @@ private:
 bool ParseColor(const nlohmann::json& v, Vec4& out);
 
 class JsonFieldWriter final : public FieldVisitor {
-public:
+ public:
   nlohmann::json result = nlohmann::json::object();
   JsonFieldWriter();
 
@@ -76,7 +76,7 @@ public:
   bool BeginStruct(const char* name) override;
   void EndStruct() override;
 
-private:
+ private:
   void Put(const char* name, nlohmann::json v);
   std::vector<std::pair<std::string, nlohmann::json>> stack_;
 };

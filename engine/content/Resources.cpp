@@ -36,7 +36,8 @@ GameObject* Resources::Load(std::string_view name) {
   }
   ++cache.loading;
   cache.failed[std::string(name)] = true;  // guards against a template that includes itself
-  GameObject* g = ContentLoader::LoadTemplateFile(ContentLoader::Root() / "templates" / (std::string(name) + ".json"));
+  GameObject* g =
+      ContentLoader::LoadTemplateFile(ContentLoader::Root() / "templates" / (std::string(name) + ".json"));
   --cache.loading;
   if (g) {
     cache.failed.erase(std::string(name));

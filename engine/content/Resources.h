@@ -9,7 +9,7 @@
 namespace engine {
 
 class Resources {
-public:
+ public:
   /// The template root, or nullptr (with one warning naming the file) if it cannot be loaded.
   static GameObject* Load(std::string_view name);
   /// Forgets cached templates (tests).

@@ -2,7 +2,8 @@
 // Designer event hooks: a list of actions set in content, e.g.
 //
 //   "AwakeEvent": [ {"target": {"ref": "Confetti"}, "action": "SetActive", "value": true},
-//                   {"target": {"ref": "Door"}, "action": "Call", "component": "Animator", "operation": "Open"} ]
+//                   {"target": {"ref": "Door"}, "action": "Call", "component": "Animator", "operation":
+//                   "Open"} ]
 //
 // Invoke() runs them in order; an empty list does nothing. A target that is
 // missing is skipped with a warning.

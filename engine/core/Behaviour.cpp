@@ -13,9 +13,13 @@ void Behaviour::SetEnabled(bool enabled) {
   if (Runtime::HasCurrent()) Runtime::Current().OnEnabledChanged(this);
 }
 
-bool Behaviour::IsActiveAndEnabled() const { return enabled_ && IsAlive() && gameObject()->activeInHierarchy(); }
+bool Behaviour::IsActiveAndEnabled() const {
+  return enabled_ && IsAlive() && gameObject()->activeInHierarchy();
+}
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return Runtime::Current().StartRoutine(this, std::move(routine)); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+  return Runtime::Current().StartRoutine(this, std::move(routine));
+}
 void Behaviour::StopRoutine(RoutineHandle handle) { Runtime::Current().StopRoutine(handle); }
 void Behaviour::StopAllRoutines() { Runtime::Current().StopRoutinesOf(this); }
 

@@ -34,7 +34,7 @@ namespace engine {
 class Collider;
 
 class Behaviour : public Component {
-public:
+ public:
   ~Behaviour() override;
 
   bool Enabled() const { return enabled_; }
@@ -62,7 +62,7 @@ public:
   virtual void OnTriggerStay(Collider* /*other*/) {}
   virtual void OnTriggerExit(Collider* /*other*/) {}
 
-private:
+ private:
   friend class Runtime;
   bool enabled_ = true;
   // Dispatcher state, owned by the Runtime.

@@ -15,7 +15,7 @@ class Transform;
 class FieldVisitor;
 
 class Component : public Object {
-public:
+ public:
   ~Component() override;
 
   GameObject* gameObject() const { return gameObject_; }
@@ -38,10 +38,10 @@ public:
   template <class T>
   T* GetComponentInParent() const;
 
-protected:
+ protected:
   Component() = default;
 
-private:
+ private:
   friend class GameObject;
   friend class Runtime;
   GameObject* gameObject_ = nullptr;
@@ -51,7 +51,7 @@ private:
 
 /// Declares the type name inside a component class. Pair it with
 /// SAWDASH_REGISTER_COMPONENT(T) in the .cpp so content can create it by name.
-#define SAWDASH_COMPONENT(T) \
-public:                      \
+#define SAWDASH_COMPONENT(T)                   \
+ public:                                       \
   static constexpr const char* kTypeName = #T; \
   const char* TypeName() const override { return kTypeName; }

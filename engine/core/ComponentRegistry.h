@@ -14,7 +14,7 @@
 namespace engine {
 
 class ComponentRegistry {
-public:
+ public:
   using Factory = std::unique_ptr<Component> (*)();
   static bool Register(const char* typeName, Factory factory);
   /// nullptr for an unknown name.
@@ -25,6 +25,6 @@ public:
 
 }  // namespace engine
 
-#define SAWDASH_REGISTER_COMPONENT(T)                                                    \
-  static const bool sawdash_registered_##T = ::engine::ComponentRegistry::Register(      \
+#define SAWDASH_REGISTER_COMPONENT(T)                                               \
+  static const bool sawdash_registered_##T = ::engine::ComponentRegistry::Register( \
       T::kTypeName, []() -> std::unique_ptr<::engine::Component> { return std::make_unique<T>(); })

@@ -21,7 +21,7 @@ namespace engine {
 
 template <class... Args>
 class Event {
-public:
+ public:
   /// Subscribes obj->fn. The same pair may be added twice (called twice).
   template <class T>
   void Add(T* obj, void (T::*fn)(Args...)) {
@@ -43,7 +43,7 @@ public:
   /// destroyed, like a member-function handler (a lambda capturing `this`
   /// would otherwise run on a freed behaviour).
   template <class T>
-    requires std::is_base_of_v<Object, T>
+  requires std::is_base_of_v<Object, T>
   void Add(T* owner, std::function<void(Args...)> fn) {
     Add(static_cast<const void*>(owner), std::move(fn));
     handlers_.back().life = owner->Life();
@@ -91,7 +91,7 @@ public:
   }
   bool Empty() const { return Count() == 0; }
 
-private:
+ private:
   struct Handler {
     const void* target = nullptr;
     unsigned char key[32] = {};

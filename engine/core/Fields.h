@@ -54,10 +54,12 @@ const char* RefTypeName() {
 }
 
 template <class T>
-concept HasFields = requires(T& t, class FieldVisitor& v) { t.Fields(v); };
+concept HasFields = requires(T& t, class FieldVisitor& v) {
+  t.Fields(v);
+};
 
 class FieldVisitor {
-public:
+ public:
   virtual ~FieldVisitor() = default;
 
   virtual void Visit(const char* name, bool& v) = 0;
@@ -86,7 +88,7 @@ public:
   void operator()(const char* n, Vec4& v) { Visit(n, v); }
   void operator()(const char* n, Quat& v) { Visit(n, v); }
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void operator()(const char* n, E& v) {
     int i = static_cast<int>(v);
     Visit(n, i);
@@ -117,8 +119,7 @@ public:
     EndList();
   }
   template <class S>
-    requires HasFields<S> && (!std::is_base_of_v<Component, S>)
-  void operator()(const char* n, S& s) {
+  requires HasFields<S> &&(!std::is_base_of_v<Component, S>)void operator()(const char* n, S& s) {
     if (!BeginStruct(n)) return;
     s.Fields(*this);
     EndStruct();

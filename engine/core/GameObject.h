@@ -20,7 +20,7 @@ class Scene;
 inline constexpr const char* kUntagged = "Untagged";
 
 class GameObject final : public Object {
-public:
+ public:
   /// A new active object in the active scene (or under `parent`, in its scene).
   static GameObject* Create(std::string name, Transform* parent = nullptr);
   /// The first live object of that name in the active or persistent scene.
@@ -82,7 +82,8 @@ public:
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_ && !IsTemplateTree()) return;
     GetComponents(out);
-    for (Transform* ch : transform_->children()) ch->gameObject()->GetComponentsInChildren(out, includeInactive);
+    for (Transform* ch : transform_->children())
+      ch->gameObject()->GetComponentsInChildren(out, includeInactive);
   }
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -102,7 +103,7 @@ public:
   /// True for objects of the template store (never awake, never updated).
   bool IsTemplateTree() const;
 
-private:
+ private:
   friend class Runtime;
   friend class Scene;
   friend class Transform;

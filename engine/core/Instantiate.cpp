@@ -5,8 +5,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -18,7 +18,7 @@ using Value = std::variant<bool, int, float, std::string, Vec2, Vec3, Vec4, Quat
 
 // Records a component's fields in visit order...
 class Recorder final : public FieldVisitor {
-public:
+ public:
   std::vector<Value> values;
   void Visit(const char*, bool& v) override { values.emplace_back(v); }
   void Visit(const char*, int& v) override { values.emplace_back(v); }
@@ -40,8 +40,9 @@ public:
 
 // ...and plays them back into a fresh component of the same type.
 class Applier final : public FieldVisitor {
-public:
-  Applier(const std::vector<Value>& v, Object* (*remap)(Object*, void*), void* ctx) : values_(v), remap_(remap), ctx_(ctx) {}
+ public:
+  Applier(const std::vector<Value>& v, Object* (*remap)(Object*, void*), void* ctx)
+      : values_(v), remap_(remap), ctx_(ctx) {}
   void Visit(const char*, bool& v) override { Take(v); }
   void Visit(const char*, int& v) override { Take(v); }
   void Visit(const char*, float& v) override { Take(v); }
@@ -64,7 +65,7 @@ public:
   bool BeginStruct(const char*) override { return true; }
   void EndStruct() override {}
 
-private:
+ private:
   template <class T>
   void Take(T& out) {
     if (next_ < values_.size())
@@ -105,7 +106,8 @@ GameObject* CloneTree(const GameObject* src, Transform* parent, Scene* scene, Cl
     if (!c->IsAlive() || dynamic_cast<const Transform*>(c.get())) continue;
     Component* copy = dst->AddComponentByName(c->TypeName());
     if (!copy) {
-      Log::Warning(std::string("Instantiate: component type \"") + c->TypeName() + "\" is not registered; skipped");
+      Log::Warning(std::string("Instantiate: component type \"") + c->TypeName() +
+                   "\" is not registered; skipped");
       continue;
     }
     if (auto* sb = dynamic_cast<Behaviour*>(c.get()))
@@ -154,7 +156,8 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
   return InstantiateImpl(original, parent, nullptr, nullptr);
 }
 
-GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                        Transform* parent) {
   return InstantiateImpl(original, parent, &position, &rotation);
 }
 

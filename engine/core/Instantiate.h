@@ -16,6 +16,7 @@ GameObject* Instantiate(const GameObject* original, const Vec3& position, const 
 
 /// Copies designer fields from `src` to `dst` (same type), remapping refs through `remap`.
 class Object;
-void CopyFields(Component& src, Component& dst, Object* (*remap)(Object*, void*) = nullptr, void* ctx = nullptr);
+void CopyFields(Component& src, Component& dst, Object* (*remap)(Object*, void*) = nullptr,
+                void* ctx = nullptr);
 
 }  // namespace engine

@@ -20,18 +20,24 @@ struct LogLine {
 };
 
 class Log {
-public:
+ public:
   static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
   template <class... A>
-  static void Infof(fmt::format_string<A...> f, A&&... a) { Info(fmt::format(f, std::forward<A>(a)...)); }
+  static void Infof(fmt::format_string<A...> f, A&&... a) {
+    Info(fmt::format(f, std::forward<A>(a)...));
+  }
   template <class... A>
-  static void Warningf(fmt::format_string<A...> f, A&&... a) { Warning(fmt::format(f, std::forward<A>(a)...)); }
+  static void Warningf(fmt::format_string<A...> f, A&&... a) {
+    Warning(fmt::format(f, std::forward<A>(a)...));
+  }
   template <class... A>
-  static void Debugf(fmt::format_string<A...> f, A&&... a) { Debug(fmt::format(f, std::forward<A>(a)...)); }
+  static void Debugf(fmt::format_string<A...> f, A&&... a) {
+    Debug(fmt::format(f, std::forward<A>(a)...));
+  }
 
   static void Write(LogLevel level, std::string_view text);
   /// Lines below this level are not printed to stderr (captures still see them). Default: Info.
@@ -42,7 +48,7 @@ public:
 /// While alive, records every log line (all levels), the newest `capacity`
 /// of them. Nestable; not thread-safe (the game is single-threaded).
 class LogCapture {
-public:
+ public:
   static constexpr size_t kDefaultCapacity = 100000;
   explicit LogCapture(size_t capacity = kDefaultCapacity);
   ~LogCapture();
@@ -60,7 +66,7 @@ public:
   bool Echo() const { return echo_; }
   void Clear() { lines_.clear(); }
 
-private:
+ private:
   friend class Log;
   History<LogLine> lines_;
   bool echo_ = false;

@@ -13,7 +13,7 @@ struct LifeFlag {
 };
 
 class Object {
-public:
+ public:
   Object();
   virtual ~Object();
   Object(const Object&) = delete;
@@ -25,10 +25,10 @@ public:
   uint64_t InstanceId() const { return id_; }
   const std::shared_ptr<LifeFlag>& Life() const { return life_; }
 
-protected:
+ protected:
   void MarkDead() { life_->alive = false; }
 
-private:
+ private:
   std::shared_ptr<LifeFlag> life_;
   uint64_t id_;
 };

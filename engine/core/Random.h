@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+ public:
   explicit Random(uint64_t seed = 1) { Seed(seed); }
   void Seed(uint64_t seed);
   uint32_t NextU32();
@@ -22,7 +22,7 @@ public:
   static float RangeF(float a, float b) { return Global().Range(a, b); }
   static int RangeI(int a, int b) { return Global().Range(a, b); }
 
-private:
+ private:
   uint32_t s_[4];
 };
 

@@ -14,7 +14,7 @@ namespace engine {
 
 /// The untyped part of a handle, used by the field reflection.
 class RefBase {
-public:
+ public:
   RefBase() = default;
   explicit RefBase(Object* o) { Reset(o); }
 
@@ -27,20 +27,19 @@ public:
     life_ = o ? o->Life() : nullptr;
   }
 
-protected:
+ protected:
   Object* obj_ = nullptr;
   std::shared_ptr<LifeFlag> life_;
 };
 
 template <class T>
 class Ref : public RefBase {
-public:
+ public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) : RefBase(p) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : RefBase(o.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : RefBase(o.get()) {}
 
   T* get() const { return IsSet() ? static_cast<T*>(obj_) : nullptr; }
   /// Reaching through a Ref asserts that it is set: test it (or get()) first

@@ -53,14 +53,14 @@ struct RoutineWait {
   WaitKind kind = WaitKind::None;
   double until = 0;
   std::function<bool()> condition;
-  uint64_t child = 0;         // scheduler id of the awaited child routine
+  uint64_t child = 0;            // scheduler id of the awaited child routine
   void* childAddress = nullptr;  // child coroutine not yet handed to the scheduler
-  int64_t frame = 0;  // frame in which the wait began
+  int64_t frame = 0;             // frame in which the wait began
 };
 }  // namespace detail
 
 class Routine {
-public:
+ public:
   struct promise_type {
     detail::RoutineWait wait;
     bool done = false;
@@ -99,7 +99,7 @@ public:
   }
   bool Valid() const { return static_cast<bool>(h_); }
 
-private:
+ private:
   Handle h_;
 };
 

@@ -22,8 +22,8 @@ void Guarded(const char* call, const Behaviour* b, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    Log::Error(fmt::format("{} of \"{}\" ({}) threw: {}", call, b->gameObject()->name(), b->TypeName(),
-                           e.what()));
+    Log::Error(
+        fmt::format("{} of \"{}\" ({}) threw: {}", call, b->gameObject()->name(), b->TypeName(), e.what()));
   } catch (...) {
     Log::Error(fmt::format("{} of \"{}\" ({}) threw an unknown exception", call, b->gameObject()->name(),
                            b->TypeName()));
@@ -176,7 +176,8 @@ void Runtime::RunFixedSteps() {
     t.fixedTime += fdt;
     ++steps;
   }
-  if (steps == t.maxFixedStepsPerFrame && t.fixedAccumulator > fdt) t.fixedAccumulator = fdt * 0.999;  // drop old debt
+  if (steps == t.maxFixedStepsPerFrame && t.fixedAccumulator > fdt)
+    t.fixedAccumulator = fdt * 0.999;  // drop old debt
   if (t.fixedAccumulator < 0) t.fixedAccumulator = 0;
 }
 
@@ -542,7 +543,8 @@ void Runtime::ReplaceActiveScene(int buildIndex) {
   if (loader_) {
     ok = loader_(buildIndex, *active_);
   } else {
-    Log::Warning("LoadScene " + std::to_string(buildIndex) + ": no scene loader installed; the scene is empty");
+    Log::Warning("LoadScene " + std::to_string(buildIndex) +
+                 ": no scene loader installed; the scene is empty");
   }
   EndBuild();
   if (!ok) {
@@ -590,7 +592,7 @@ void Runtime::ResumeRoutine(size_t index) {
   routines_[index].state = RoutineState::Running;
   Routine::Handle h = routines_[index].handle;
   h.resume();
-  RoutineEntry& e = routines_[index];  // the vector may have grown meanwhile
+  RoutineEntry& e = routines_[index];      // the vector may have grown meanwhile
   if (e.state == RoutineState::Stopped) {  // stopped by its own body
     ReleaseRoutine(e);
     return;
@@ -687,9 +689,15 @@ void Runtime::TickRoutines(bool endOfFrame) {
       resume = w.kind == K::EndOfFrame;
     } else {
       switch (w.kind) {
-        case K::Frame: resume = laterFrame; break;
-        case K::Scaled: resume = laterFrame && time_.time + 1e-9 >= w.until; break;
-        case K::Realtime: resume = laterFrame && time_.unscaledTime + 1e-9 >= w.until; break;
+        case K::Frame:
+          resume = laterFrame;
+          break;
+        case K::Scaled:
+          resume = laterFrame && time_.time + 1e-9 >= w.until;
+          break;
+        case K::Realtime:
+          resume = laterFrame && time_.unscaledTime + 1e-9 >= w.until;
+          break;
         case K::Until:
         case K::While: {
           if (!w.condition) {
@@ -709,7 +717,8 @@ void Runtime::TickRoutines(bool endOfFrame) {
           break;
         }
         case K::EndOfFrame:
-        case K::None: break;
+        case K::None:
+          break;
       }
     }
     if (resume) ResumeRoutine(i);

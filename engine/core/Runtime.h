@@ -56,13 +56,13 @@ enum class FramePhase { Input, AfterUpdate, AfterLateUpdate, Physics, Render, En
 
 /// Progress of LoadSceneAsync: 0 → 0.9 while loading, done once activated.
 class AsyncOperation {
-public:
+ public:
   float progress() const { return progress_; }
   bool isDone() const { return done_; }
   /// When false the load stops at 0.9 and waits.
   bool allowSceneActivation = true;
 
-private:
+ private:
   friend class Runtime;
   int buildIndex_ = 0;
   int framesLoading_ = 0;
@@ -71,7 +71,7 @@ private:
 };
 
 class Runtime {
-public:
+ public:
   Runtime();
   ~Runtime();
   Runtime(const Runtime&) = delete;
@@ -289,7 +289,7 @@ public:
   std::vector<DelayedDestroy> delayedDestroy_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<std::unique_ptr<Scene>> retiredScenes_;  // replaced scenes, kept while their objects are
-  bool inFrame_ = false;                                // between the start and the end of Frame()
+  bool inFrame_ = false;                               // between the start and the end of Frame()
 
   std::vector<RoutineEntry> routines_;
   uint64_t nextRoutineId_ = 1;

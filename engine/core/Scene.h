@@ -14,7 +14,7 @@ class GameObject;
 enum class SceneKind { Active, Persistent, Templates };
 
 class Scene {
-public:
+ public:
   Scene(SceneKind kind, std::string name, int buildIndex);
   ~Scene();
 
@@ -28,7 +28,7 @@ public:
   GameObject* Find(std::string_view name) const;
   size_t ObjectCount() const;
 
-private:
+ private:
   friend class Runtime;
   friend class GameObject;
   friend class Transform;

@@ -4,7 +4,7 @@
 namespace engine {
 
 class Screen {
-public:
+ public:
   static int width();
   static int height();
   static float dpiScale();

@@ -22,7 +22,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+ public:
   /// Scaled frame time; inside FixedUpdate it is fixedDeltaTime.
   static float deltaTime();
   static float unscaledDeltaTime();

@@ -43,8 +43,8 @@ Mat4 Transform::worldToLocalMatrix() const {
   // Undo the pose instead, with the collapsed axes mapped to 0.
   const Vec3 s = lossyScale();
   auto inv = [](float v) { return std::fabs(v) > 1e-6f ? 1.0f / v : 0.0f; };
-  return glm::scale(Mat4(1.0f), Vec3(inv(s.x), inv(s.y), inv(s.z))) * glm::mat4_cast(glm::inverse(rotation())) *
-         glm::translate(Mat4(1.0f), -position());
+  return glm::scale(Mat4(1.0f), Vec3(inv(s.x), inv(s.y), inv(s.z))) *
+         glm::mat4_cast(glm::inverse(rotation())) * glm::translate(Mat4(1.0f), -position());
 }
 
 uint64_t Transform::Version() const { return version_; }
@@ -111,7 +111,9 @@ void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees)
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.0f)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f)); }
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  return Vec3(worldToLocalMatrix() * Vec4(p, 1.0f));
+}
 Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
 Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
 Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.0f)); }
@@ -142,7 +144,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Scene::MoveSubtree(gameObject(), to);
   if (worldPositionStays) {
     const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
-    localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    localScale_ =
+        Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
     MarkDirty();
     SetRotation(wr);
     SetPosition(wp);
@@ -169,7 +172,9 @@ void Transform::SetSiblingIndex(int index) {
   s.insert(s.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(parent_ ? static_cast<int>(parent_->children_.size()) : 0);
+}
 
 Transform* Transform::Find(std::string_view path) const {
   const size_t slash = path.find('/');

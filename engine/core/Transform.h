@@ -12,7 +12,7 @@ namespace engine {
 
 class Transform final : public Component {
   SAWDASH_COMPONENT(Transform)
-public:
+ public:
   Transform* parent() const { return parent_; }
   /// Re-parents. With worldPositionStays the world pose is kept (the local
   /// values change); otherwise the local values are kept.
@@ -56,7 +56,9 @@ public:
   Vec3 up() const;
   /// Turns so that forward points at `target` (world point).
   void LookAt(const Vec3& target, const Vec3& worldUp = math::kUp);
-  void LookAt(const Transform& target, const Vec3& worldUp = math::kUp) { LookAt(target.position(), worldUp); }
+  void LookAt(const Transform& target, const Vec3& worldUp = math::kUp) {
+    LookAt(target.position(), worldUp);
+  }
 
   /// Moves by `delta` in world space (or in local axes when `local`).
   void Translate(const Vec3& delta, bool local = false);
@@ -78,7 +80,7 @@ public:
 
   void Fields(FieldVisitor& v) override;
 
-private:
+ private:
   friend class GameObject;
   friend class Runtime;
   void MarkDirty();

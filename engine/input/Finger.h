@@ -13,7 +13,7 @@ namespace engine {
 class InputSystem;
 
 class Finger {
-public:
+ public:
   static constexpr float kTapSeconds = 0.25f;
   static constexpr float kTapSlopPixels = 20.0f;
 
@@ -44,7 +44,7 @@ public:
   /// It is over the interface now.
   bool IsOverGui() const;
 
-private:
+ private:
   friend class InputSystem;
   InputSystem* system_ = nullptr;
   int index_ = 0;

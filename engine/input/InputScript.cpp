@@ -109,11 +109,14 @@ bool InputScript::Parse(std::string_view text, std::string_view source, InputScr
     } else if (kind == "key" || kind == "keyup") {
       const Key key = w.size() == 3 ? KeyFromName(w[2]) : Key::None;
       if (key == Key::None) {
-        bad("a key event needs one key name (A-Z, 0-9, Space, Return, Escape, Tab, Backspace, Left, Right, Up, Down)");
+        bad("a key event needs one key name (A-Z, 0-9, Space, Return, Escape, Tab, Backspace, Left, Right, "
+            "Up, Down)");
         continue;
       }
-      if (kind == "key") out.KeyDown(time, key);
-      else out.KeyUp(time, key);
+      if (kind == "key")
+        out.KeyDown(time, key);
+      else
+        out.KeyUp(time, key);
     } else {
       bad("unknown event \"" + std::string(kind) + "\" (down, move, up, key, keyup)");
     }

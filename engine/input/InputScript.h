@@ -30,7 +30,7 @@ struct InputScriptEvent {
 };
 
 class InputScript {
-public:
+ public:
   /// In time order (events of equal time keep the order they were added in).
   const std::vector<InputScriptEvent>& Events() const { return events_; }
   bool Empty() const { return events_.empty(); }
@@ -49,7 +49,7 @@ public:
   /// `source` and the line number; returns false if any line was bad.
   static bool Parse(std::string_view text, std::string_view source, InputScript& out);
 
-private:
+ private:
   InputScript& Add(InputScriptEvent e);
   std::vector<InputScriptEvent> events_;
 };

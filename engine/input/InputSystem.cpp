@@ -42,7 +42,9 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
     case SDL_FINGERUP: {
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // made up from the mouse
       Raw r;
-      r.kind = e.type == SDL_FINGERDOWN ? Raw::Kind::Down : e.type == SDL_FINGERUP ? Raw::Kind::Up : Raw::Kind::Move;
+      r.kind = e.type == SDL_FINGERDOWN ? Raw::Kind::Down
+               : e.type == SDL_FINGERUP ? Raw::Kind::Up
+                                        : Raw::Kind::Move;
       r.device = static_cast<long long>(e.tfinger.touchId);
       r.id = static_cast<long long>(e.tfinger.fingerId);
       r.position = Vec2(e.tfinger.x, e.tfinger.y) * screen;
@@ -121,7 +123,8 @@ void InputSystem::BeginFrame() {
     f->age_ = static_cast<float>(now - f->downTime_);
     list_.push_back(f.get());
   }
-  std::sort(list_.begin(), list_.end(), [](const Finger* a, const Finger* b) { return a->index_ < b->index_; });
+  std::sort(list_.begin(), list_.end(),
+            [](const Finger* a, const Finger* b) { return a->index_ < b->index_; });
 
   // Handlers may inject more input: it waits for the next frame, so the list stays as it is.
   for (Finger* f : list_)
@@ -134,7 +137,8 @@ void InputSystem::BeginFrame() {
 
 Finger* InputSystem::Active(bool mouse, long long device, long long id) const {
   for (auto& f : fingers_)
-    if (f->set_ && f->mouse_ == mouse && (mouse || (f->deviceId_ == device && f->sourceId_ == id))) return f.get();
+    if (f->set_ && f->mouse_ == mouse && (mouse || (f->deviceId_ == device && f->sourceId_ == id)))
+      return f.get();
   return nullptr;
 }
 
@@ -222,8 +226,12 @@ Finger* InputSystem::FindFinger(int index) const {
 // ---------------------------------------------------------------- keys, screen, interface
 
 bool InputSystem::GetKey(Key key) const { return key > Key::None && key < Key::Count && held_[Slot(key)]; }
-bool InputSystem::GetKeyDown(Key key) const { return key > Key::None && key < Key::Count && pressed_[Slot(key)]; }
-bool InputSystem::GetKeyUp(Key key) const { return key > Key::None && key < Key::Count && released_[Slot(key)]; }
+bool InputSystem::GetKeyDown(Key key) const {
+  return key > Key::None && key < Key::Count && pressed_[Slot(key)];
+}
+bool InputSystem::GetKeyUp(Key key) const {
+  return key > Key::None && key < Key::Count && released_[Slot(key)];
+}
 
 Vec2 InputSystem::ScreenSize() {
   return Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
@@ -303,11 +311,21 @@ void InputSystem::FeedScript(double now) {
     const InputScriptEvent& e = events[scriptNext_++];
     using K = InputScriptEvent::Kind;
     switch (e.kind) {
-      case K::FingerDown: InjectFingerDown(e.finger, e.position); break;
-      case K::FingerMove: InjectFingerMove(e.finger, e.position); break;
-      case K::FingerUp: InjectFingerUp(e.finger, e.position); break;
-      case K::KeyDown: InjectKeyDown(e.key); break;
-      case K::KeyUp: InjectKeyUp(e.key); break;
+      case K::FingerDown:
+        InjectFingerDown(e.finger, e.position);
+        break;
+      case K::FingerMove:
+        InjectFingerMove(e.finger, e.position);
+        break;
+      case K::FingerUp:
+        InjectFingerUp(e.finger, e.position);
+        break;
+      case K::KeyDown:
+        InjectKeyDown(e.key);
+        break;
+      case K::KeyUp:
+        InjectKeyUp(e.key);
+        break;
     }
   }
 }

@@ -41,7 +41,7 @@ class Runtime;
 class Joystick;
 
 class InputSystem {
-public:
+ public:
   static constexpr int kHookOrder = 0;
 
   /// One device event as the frame applies it: positions are screen pixels,

@@ -18,7 +18,7 @@ class Finger;
 
 class Joystick final : public Behaviour {
   SAWDASH_COMPONENT(Joystick)
-public:
+ public:
   /// Where a press brings the stick up: x, y, width, height as fractions of
   /// the screen, origin at the top left. The whole screen by default.
   Vec4 area{0.0f, 0.0f, 1.0f, 1.0f};
@@ -44,7 +44,7 @@ public:
   void Start() override;
   void Fields(FieldVisitor& v) override;
 
-private:
+ private:
   void FingerDown(const Finger& f);
   void FingerSet(const Finger& f);
   void FingerUp(const Finger& f);

@@ -8,7 +8,7 @@ namespace engine {
 
 class BoxCollider final : public Collider {
   SAWDASH_COMPONENT(BoxCollider)
-public:
+ public:
   const Vec3& center() const { return center_; }
   void SetCenter(const Vec3& c);
   /// Full edge lengths; negative components count as positive.
@@ -18,10 +18,10 @@ public:
   ColliderShape shape() const override { return ColliderShape::Box; }
   void Fields(FieldVisitor& v) override;
 
-protected:
+ protected:
   Bounds WorldBounds() const override;
 
-private:
+ private:
   Vec3 center_{0.0f};
   Vec3 size_{1.0f};
 };

@@ -11,7 +11,7 @@ namespace engine {
 
 class CapsuleCollider final : public Collider {
   SAWDASH_COMPONENT(CapsuleCollider)
-public:
+ public:
   const Vec3& center() const { return center_; }
   void SetCenter(const Vec3& c);
   float radius() const { return radius_; }
@@ -28,10 +28,10 @@ public:
   /// World-space radius and the two centres of the caps (for the physics world and tests).
   void WorldSegment(Vec3& a, Vec3& b, float& worldRadius) const;
 
-protected:
+ protected:
   Bounds WorldBounds() const override;
 
-private:
+ private:
   Vec3 center_{0.0f};
   float radius_ = 0.5f;
   float height_ = 2.0f;

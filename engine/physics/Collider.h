@@ -42,7 +42,7 @@ struct ColliderBinding;
 enum class ColliderShape { Box, Sphere, Capsule, ConvexMesh };
 
 class Collider : public Behaviour {
-public:
+ public:
   ~Collider() override;
 
   /// A trigger reports contacts and never collides.
@@ -59,7 +59,7 @@ public:
   void OnDisable() override;
   void Fields(FieldVisitor& v) override;
 
-protected:
+ protected:
   Collider() = default;
   /// Concrete colliders call this whenever a shape value changes.
   void ShapeChanged();
@@ -68,7 +68,7 @@ protected:
   /// by the object's world scale, then turned and moved by its world pose.
   Vec3 LocalToWorld(const Vec3& local) const;
 
-private:
+ private:
   friend class PhysicsWorld;
   bool isTrigger_ = false;
   PhysicsWorld* world_ = nullptr;

@@ -15,7 +15,7 @@ namespace engine {
 
 class MeshCollider final : public Collider {
   SAWDASH_COMPONENT(MeshCollider)
-public:
+ public:
   const std::shared_ptr<const MeshData>& mesh() const { return mesh_; }
   /// Takes a shared mesh (the renderer may hold the same one).
   void SetMesh(std::shared_ptr<const MeshData> mesh);
@@ -26,10 +26,10 @@ public:
 
   ColliderShape shape() const override { return ColliderShape::ConvexMesh; }
 
-protected:
+ protected:
   Bounds WorldBounds() const override;
 
-private:
+ private:
   std::shared_ptr<const MeshData> mesh_;
 };
 

@@ -22,7 +22,7 @@ namespace engine {
 class Collider;
 
 class Physics {
-public:
+ public:
   static constexpr float kInfinity = std::numeric_limits<float>::infinity();
   /// Every layer.
   static constexpr int kAllLayers = ~0;
@@ -35,8 +35,8 @@ public:
   /// Closest hit of a ray from `origin` along `direction` (need not be unit)
   /// within `maxDistance` (kInfinity: no limit). False for no hit, a zero
   /// direction or a distance that is not positive.
-  static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
-                      int layerMask = kAllLayers);
+  static bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                      float maxDistance = kInfinity, int layerMask = kAllLayers);
   static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                       int layerMask = kAllLayers);
 

@@ -1,8 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cassert>
@@ -110,14 +110,19 @@ Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 Quat FromBt(const btQuaternion& q) { return glm::normalize(Quat(q.w(), q.x(), q.y(), q.z())); }
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-ObjectTag* TagOf(const btCollisionObject* o) { return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr; }
-ObjectTag* TagOf(const btBroadphaseProxy* p) { return TagOf(static_cast<const btCollisionObject*>(p->m_clientObject)); }
+ObjectTag* TagOf(const btCollisionObject* o) {
+  return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+ObjectTag* TagOf(const btBroadphaseProxy* p) {
+  return TagOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
 
 // Whether two Bullet objects are paired at all (broad and narrow phase).
 bool PairWanted(const ObjectTag& a, const ObjectTag& b) {
   const bool aBody = a.role == Role::Body, bBody = b.role == Role::Body;
   if (aBody && bBody)
-    return a.body != b.body && a.body->hasSolids && b.body->hasSolids && (!a.body->kinematic || !b.body->kinematic);
+    return a.body != b.body && a.body->hasSolids && b.body->hasSolids &&
+           (!a.body->kinematic || !b.body->kinematic);
   if (aBody || bBody) {
     const ObjectTag& body = aBody ? a : b;
     const ObjectTag& other = aBody ? b : a;
@@ -138,7 +143,7 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 
 class Dispatcher final : public btCollisionDispatcher {
-public:
+ public:
   using btCollisionDispatcher::btCollisionDispatcher;
   bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
     const ObjectTag* a = TagOf(o0);
@@ -227,7 +232,8 @@ bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, float
   return t >= 0;
 }
 
-bool RayCapsule(const btVector3& o, const btVector3& d, int axis, float half, float r, float& t, btVector3& n) {
+bool RayCapsule(const btVector3& o, const btVector3& d, int axis, float half, float r, float& t,
+                btVector3& n) {
   btVector3 a(0, 0, 0), b(0, 0, 0);
   a[axis] = -half;
   b[axis] = half;
@@ -372,7 +378,8 @@ struct PhysicsWorld::Impl {
   BodyBinding* FindBody(const Collider& c) const {
     for (const Transform* t = c.transform(); t; t = t->parent())
       for (auto& comp : t->gameObject()->components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->IsAlive() && rb->binding_) return rb->binding_;
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->IsAlive() && rb->binding_)
+          return rb->binding_;
     return nullptr;
   }
 
@@ -388,8 +395,9 @@ struct PhysicsWorld::Impl {
         if (Finite(p)) hull->addPoint(ToBt(p), false);
     if (hull->getNumPoints() == 0) {
       if (!cb.warnedEmpty)
-        Log::Warningf("MeshCollider on '{}': the mesh has no usable vertices; the collider is left out of physics",
-                      mc.gameObject()->name());
+        Log::Warningf(
+            "MeshCollider on '{}': the mesh has no usable vertices; the collider is left out of physics",
+            mc.gameObject()->name());
       cb.warnedEmpty = true;
       return {};
     }
@@ -464,7 +472,8 @@ struct PhysicsWorld::Impl {
 
   // Where the physics world has a collider's shape now.
   static btTransform ShapePose(const ObjectTag& tag, const btCollisionObject& o) {
-    if (tag.role == Role::Body && tag.body->compound) return o.getWorldTransform() * tag.body->compound->getChildTransform(0);
+    if (tag.role == Role::Body && tag.body->compound)
+      return o.getWorldTransform() * tag.body->compound->getChildTransform(0);
     return o.getWorldTransform();
   }
 
@@ -553,7 +562,8 @@ struct PhysicsWorld::Impl {
     bb.hasSolids = !bb.solids.empty();
     const btTransform pose = BodyPose(bb);
     const bool single = bb.solids.size() == 1;
-    if (single && bb.solids[0]->collider->gameObject() == bb.rb->gameObject() && bb.solids[0]->offset == Vec3(0.0f)) {
+    if (single && bb.solids[0]->collider->gameObject() == bb.rb->gameObject() &&
+        bb.solids[0]->offset == Vec3(0.0f)) {
       body.setCollisionShape(bb.solids[0]->shape.get());
     } else if (bb.hasSolids) {
       bb.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(bb.solids.size()));
@@ -714,7 +724,9 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  static Collider* ColliderOf(const ObjectTag* t) { return t && t->collider ? t->collider->collider : nullptr; }
+  static Collider* ColliderOf(const ObjectTag* t) {
+    return t && t->collider ? t->collider->collider : nullptr;
+  }
 
   void CollectContacts() {
     found.clear();
@@ -728,7 +740,8 @@ struct PhysicsWorld::Impl {
       Collider* b = ColliderOf(tb);
       if (!a || !b) continue;
       bool touching = false;
-      for (int p = 0; p < m->getNumContacts() && !touching; ++p) touching = m->getContactPoint(p).getDistance() <= 0;
+      for (int p = 0; p < m->getNumContacts() && !touching; ++p)
+        touching = m->getContactPoint(p).getDistance() <= 0;
       if (touching) found.push_back(MakeRecord(a, b));
     }
     std::sort(found.begin(), found.end());
@@ -737,7 +750,8 @@ struct PhysicsWorld::Impl {
 
   static const std::vector<Behaviour*>& Receivers(ReceiverCache& cache, const GameObject* go) {
     uint64_t sig = 1469598103934665603ull ^ go->components().size();
-    for (auto& comp : go->components()) sig = (sig ^ reinterpret_cast<uintptr_t>(comp.get())) * 1099511628211ull;
+    for (auto& comp : go->components())
+      sig = (sig ^ reinterpret_cast<uintptr_t>(comp.get())) * 1099511628211ull;
     if (cache.object != go || cache.signature != sig) {
       cache.object = go;
       cache.signature = sig;
@@ -761,9 +775,15 @@ struct PhysicsWorld::Impl {
       // theirs, since the step's contacts are already taken as delivered.
       try {
         switch (kind) {
-          case ContactEvent::Enter: b->OnTriggerEnter(other); break;
-          case ContactEvent::Stay: b->OnTriggerStay(other); break;
-          case ContactEvent::Exit: b->OnTriggerExit(other); break;
+          case ContactEvent::Enter:
+            b->OnTriggerEnter(other);
+            break;
+          case ContactEvent::Stay:
+            b->OnTriggerStay(other);
+            break;
+          case ContactEvent::Exit:
+            b->OnTriggerExit(other);
+            break;
         }
       } catch (const std::exception& e) {
         Log::Error(fmt::format("A trigger callback of \"{}\" threw: {}", b->gameObject()->name(), e.what()));
@@ -782,7 +802,8 @@ struct PhysicsWorld::Impl {
     BodyBinding* bb = cb->body;
     GameObject* bodyObject = bb ? bb->rb->gameObject() : nullptr;
     if (!CallAll(cb->receivers, self->gameObject(), kind, other)) return false;
-    if (!bodyObject || bodyObject == self->gameObject() || !self->binding_ || !bodyObject->IsAlive()) return true;
+    if (!bodyObject || bodyObject == self->gameObject() || !self->binding_ || !bodyObject->IsAlive())
+      return true;
     // The body may have left during the first round.
     if (self->binding_->body != bb) return true;
     return CallAll(bb->receivers, bodyObject, kind, other);
@@ -843,8 +864,8 @@ struct PhysicsWorld::Impl {
   }
 
   // Entry of the ray into one collider: distance along the unit direction.
-  static bool RayAgainst(const ObjectTag& tag, const btCollisionObject& o, const btVector3& from, const btVector3& dir,
-                         float maxT, float& t, btVector3& normal) {
+  static bool RayAgainst(const ObjectTag& tag, const btCollisionObject& o, const btVector3& from,
+                         const btVector3& dir, float maxT, float& t, btVector3& normal) {
     const ColliderBinding& cb = *tag.collider;
     const btCollisionShape* shape = cb.shape.get();
     const btTransform pose = ShapePose(tag, o);
@@ -857,7 +878,8 @@ struct PhysicsWorld::Impl {
         hit = RayBox(lo, ld, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, ln);
         break;
       case SPHERE_SHAPE_PROXYTYPE:
-        hit = RaySphere(lo, ld, btVector3(0, 0, 0), static_cast<const btSphereShape*>(shape)->getRadius(), t, ln);
+        hit = RaySphere(lo, ld, btVector3(0, 0, 0), static_cast<const btSphereShape*>(shape)->getRadius(), t,
+                        ln);
         break;
       case CAPSULE_SHAPE_PROXYTYPE: {
         auto* cap = static_cast<const btCapsuleShape*>(shape);
@@ -868,8 +890,8 @@ struct PhysicsWorld::Impl {
         const btVector3 to = from + dir * maxT;
         btCollisionWorld::ClosestRayResultCallback r(from, to);
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                        btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(&o),
-                                        shape, pose, r);
+                                        btTransform(btQuaternion::getIdentity(), to),
+                                        const_cast<btCollisionObject*>(&o), shape, pose, r);
         if (!r.hasHit()) return false;
         t = r.m_closestHitFraction * maxT;
         normal = r.m_hitNormalWorld.length2() > 0 ? r.m_hitNormalWorld.normalized() : -dir;
@@ -923,8 +945,8 @@ struct PhysicsWorld::Impl {
 // ---------------------------------------------------------------- public
 
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<Impl>(runtime)) {
-  impl_->hook =
-      runtime.AddHook(FramePhase::Physics, kHookOrder, [this] { Step(impl_->runtime.time().fixedDeltaTime); });
+  impl_->hook = runtime.AddHook(FramePhase::Physics, kHookOrder,
+                                [this] { Step(impl_->runtime.time().fixedDeltaTime); });
 }
 
 PhysicsWorld::~PhysicsWorld() { impl_->runtime.RemoveHook(impl_->hook); }
@@ -970,10 +992,12 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
       if (!Impl::QuerySees(tag, mask)) return true;
       float t;
       btVector3 n;
-      if (Impl::RayAgainst(*tag, *static_cast<const btCollisionObject*>(proxy->m_clientObject), from, dir, best, t, n) &&
+      if (Impl::RayAgainst(*tag, *static_cast<const btCollisionObject*>(proxy->m_clientObject), from, dir,
+                           best, t, n) &&
           t <= best) {
         // Equal distances go to the earlier collider, whatever the tree's order.
-        if (t == best && bestTag && bestTag->collider->collider->InstanceId() < tag->collider->collider->InstanceId())
+        if (t == best && bestTag &&
+            bestTag->collider->collider->InstanceId() < tag->collider->collider->InstanceId())
           return true;
         best = t;
         bestTag = tag;
@@ -1025,7 +1049,8 @@ size_t PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector
     bool process(const btBroadphaseProxy* proxy) override {
       const ObjectTag* tag = TagOf(proxy);
       if (!Impl::QuerySees(tag, mask)) return true;
-      if (impl->SphereTouches(*tag, *static_cast<const btCollisionObject*>(proxy->m_clientObject), c, r, *probe))
+      if (impl->SphereTouches(*tag, *static_cast<const btCollisionObject*>(proxy->m_clientObject), c, r,
+                              *probe))
         out->push_back(tag->collider->collider);
       return true;
     }
@@ -1148,7 +1173,8 @@ void PhysicsWorld::MarkChanged(Rigidbody* rb) {
 
 // ---------------------------------------------------------------- Physics
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance, int layerMask) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask) {
   return PhysicsWorld::Current().Raycast(origin, direction, hit, maxDistance, layerMask);
 }
 
@@ -1163,7 +1189,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, 
   return out;
 }
 
-size_t Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results, int layerMask) {
+size_t Physics::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& results,
+                              int layerMask) {
   return PhysicsWorld::Current().OverlapSphere(center, radius, results, layerMask);
 }
 

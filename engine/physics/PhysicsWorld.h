@@ -27,7 +27,7 @@ class Collider;
 class Rigidbody;
 
 class PhysicsWorld {
-public:
+ public:
   static constexpr int kHookOrder = 0;
 
   explicit PhysicsWorld(Runtime& runtime);
@@ -65,7 +65,7 @@ public:
   void Unregister(Rigidbody* rb);
   void MarkChanged(Rigidbody* rb);
 
-private:
+ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

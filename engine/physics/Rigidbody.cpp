@@ -76,10 +76,14 @@ void Rigidbody::SetAngularDrag(float drag) {
 namespace {
 Vec3 Scaled(const Vec3& v, ForceMode mode, float mass, float step) {
   switch (mode) {
-    case ForceMode::Force: return v * (step / mass);
-    case ForceMode::Acceleration: return v * step;
-    case ForceMode::Impulse: return v / mass;
-    case ForceMode::VelocityChange: return v;
+    case ForceMode::Force:
+      return v * (step / mass);
+    case ForceMode::Acceleration:
+      return v * step;
+    case ForceMode::Impulse:
+      return v / mass;
+    case ForceMode::VelocityChange:
+      return v;
   }
   return v;
 }

@@ -55,7 +55,7 @@ enum class ForceMode {
 
 class Rigidbody final : public Behaviour {
   SAWDASH_COMPONENT(Rigidbody)
-public:
+ public:
   ~Rigidbody() override;
 
   bool isKinematic() const { return isKinematic_; }
@@ -93,7 +93,7 @@ public:
   void OnDisable() override;
   void Fields(FieldVisitor& v) override;
 
-private:
+ private:
   friend class PhysicsWorld;
   void Changed();
   Vec3 MaskLinear(Vec3 v) const;

@@ -8,7 +8,7 @@ namespace engine {
 
 class SphereCollider final : public Collider {
   SAWDASH_COMPONENT(SphereCollider)
-public:
+ public:
   const Vec3& center() const { return center_; }
   void SetCenter(const Vec3& c);
   float radius() const { return radius_; }
@@ -17,10 +17,10 @@ public:
   ColliderShape shape() const override { return ColliderShape::Sphere; }
   void Fields(FieldVisitor& v) override;
 
-protected:
+ protected:
   Bounds WorldBounds() const override;
 
-private:
+ private:
   Vec3 center_{0.0f};
   float radius_ = 0.5f;
 };

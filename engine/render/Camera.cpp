@@ -59,7 +59,8 @@ CameraView Camera::View(int width, int height) const {
   const float n = std::max(nearClipPlane, 1e-4f);
   const float f = std::max(farClipPlane, n + 1e-3f);
   const float fov = math::Clamp(fieldOfView, 1.0f, 179.0f);
-  v.projection = glm::perspectiveLH_NO(fov * math::kDeg2Rad, static_cast<float>(v.pixelWidth) / v.pixelHeight, n, f);
+  v.projection =
+      glm::perspectiveLH_NO(fov * math::kDeg2Rad, static_cast<float>(v.pixelWidth) / v.pixelHeight, n, f);
   v.viewProjection = v.projection * v.view;
   return v;
 }
@@ -93,7 +94,9 @@ Vec3 Camera::ViewportToWorldPoint(const Vec3& viewport) const {
          t->up() * (ndcY * z * tanHalf);
 }
 
-Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::ScreenToWorldPoint(const Vec3& screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Vec3 Camera::ScreenToViewportPoint(const Vec3& s) const {
   return Vec3(s.x / static_cast<float>(pixelWidth()), s.y / static_cast<float>(pixelHeight()), s.z);

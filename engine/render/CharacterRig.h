@@ -27,11 +27,12 @@ class CharacterRig final : public Behaviour {
   SAWDASH_COMPONENT(CharacterRig)
  public:
   std::string style = "Runner";
-  float height = 1.0f;   ///< scale of the whole rig (1: about 1.9 units tall)
-  Color tint{1.0f};      ///< multiplied into every part's colour
+  float height = 1.0f;  ///< scale of the whole rig (1: about 1.9 units tall)
+  Color tint{1.0f};     ///< multiplied into every part's colour
 
   /// Builds the parts under `root` (replacing nothing: call on an empty object).
-  static void Build(GameObject* root, const std::string& style, float height = 1.0f, const Color& tint = Color(1.0f));
+  static void Build(GameObject* root, const std::string& style, float height = 1.0f,
+                    const Color& tint = Color(1.0f));
   /// Hip height of a rig of this scale (the unit of the clips' position offsets).
   static float HipHeight(float height = 1.0f) { return 0.9f * height; }
 

@@ -33,7 +33,9 @@ Font* Font::Default() {
       font = Load(c);
       if (font) break;
     }
-    if (!font) Log::Warning("render: no usable font file (install fonts-dejavu-core or set SAWDASH_FONT); text is not drawn");
+    if (!font)
+      Log::Warning(
+          "render: no usable font file (install fonts-dejavu-core or set SAWDASH_FONT); text is not drawn");
   }
   return font.get();
 }
@@ -52,7 +54,8 @@ std::unique_ptr<Font> Font::Load(const std::filesystem::path& file, float bakeSi
   const int glyphRows = kAtlas - kIconSize - 2;
   std::vector<unsigned char> alpha(static_cast<size_t>(kAtlas) * kAtlas, 0);
   std::array<stbtt_bakedchar, 95> baked{};
-  const int used = stbtt_BakeFontBitmap(data.data(), 0, bakeSize, alpha.data(), kAtlas, glyphRows, 32, 95, baked.data());
+  const int used =
+      stbtt_BakeFontBitmap(data.data(), 0, bakeSize, alpha.data(), kAtlas, glyphRows, 32, 95, baked.data());
   if (used == 0) {
     Log::Warningf("{}: the font could not be baked", file.string());
     return nullptr;

@@ -27,7 +27,8 @@ struct MaterialField {
   void Fields(FieldVisitor& v) {
     std::string name = MaterialLibrary::NameOf(value);
     v("material", name);
-    if (name != MaterialLibrary::NameOf(value)) value = name.empty() ? nullptr : MaterialLibrary::Resolve(name);
+    if (name != MaterialLibrary::NameOf(value))
+      value = name.empty() ? nullptr : MaterialLibrary::Resolve(name);
   }
 };
 

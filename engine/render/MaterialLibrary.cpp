@@ -76,7 +76,8 @@ void MaterialLibrary::Track(const std::shared_ptr<Material>& material) {
   // Sweep dead entries now and then so the map does not grow with every private copy.
   if (++s.trackedSinceSweep > 1024) {
     s.trackedSinceSweep = 0;
-    for (auto it = s.live.begin(); it != s.live.end();) it = it->second.expired() ? s.live.erase(it) : std::next(it);
+    for (auto it = s.live.begin(); it != s.live.end();)
+      it = it->second.expired() ? s.live.erase(it) : std::next(it);
   }
 }
 
@@ -164,8 +165,8 @@ namespace {
 // Reads the definitions of a materials file. With `out` set the materials are
 // made (textures included); without, only the problems are listed, so that the
 // content check changes nothing that is loaded. False when the file is unusable.
-bool ParseDefinitions(const std::string& text, const std::string& displayName, std::vector<std::string>& problems,
-                      std::vector<std::shared_ptr<Material>>* out) {
+bool ParseDefinitions(const std::string& text, const std::string& displayName,
+                      std::vector<std::string>& problems, std::vector<std::shared_ptr<Material>>* out) {
   json root = json::parse(text, nullptr, false);
   if (root.is_discarded() || !root.is_object()) {
     problems.push_back(displayName + ": expected a JSON object of materials by name");
@@ -205,8 +206,8 @@ bool ParseDefinitions(const std::string& text, const std::string& displayName, s
       }
     }
     for (auto& [key, value] : def.items()) {
-      static const char* known[] = {"color",         "horizonColor", "groundColor", "textureOffset",
-                                    "textureScale",  "transparent",  "unlit",       "texture"};
+      static const char* known[] = {"color",        "horizonColor", "groundColor", "textureOffset",
+                                    "textureScale", "transparent",  "unlit",       "texture"};
       bool ok = false;
       for (const char* k : known) ok = ok || key == k;
       if (!ok) problems.push_back(where + "." + key + ": unknown field");

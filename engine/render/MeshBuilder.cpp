@@ -46,7 +46,8 @@ void Revolve(MeshData& m, const std::vector<Vec2>& profile, int segments) {
       float ca = std::cos(a), sa = std::sin(a);
       Vec3 p(profile[r].x * ca, profile[r].y, profile[r].x * sa);
       Vec3 n(n2.x * ca, n2.y, n2.x * sa);
-      AddVertex(m, p, glm::normalize(n), Vec2(static_cast<float>(s) / segments, static_cast<float>(r) / (rows - 1)));
+      AddVertex(m, p, glm::normalize(n),
+                Vec2(static_cast<float>(s) / segments, static_cast<float>(r) / (rows - 1)));
     }
   }
   const uint32_t stride = static_cast<uint32_t>(segments + 1);
@@ -113,7 +114,8 @@ MeshData MeshBuilder::Cylinder(float radius, float height, int segments) {
     for (int s = 0; s <= segments; ++s) {
       float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
       Vec3 n(std::cos(a), 0, std::sin(a));
-      AddVertex(m, Vec3(radius * n.x, row ? h : -h, radius * n.z), n, Vec2(static_cast<float>(s) / segments, row));
+      AddVertex(m, Vec3(radius * n.x, row ? h : -h, radius * n.z), n,
+                Vec2(static_cast<float>(s) / segments, row));
     }
   const uint32_t stride = static_cast<uint32_t>(segments + 1);
   for (int s = 0; s < segments; ++s) {
@@ -184,7 +186,8 @@ MeshData MeshBuilder::Cone(float radius, float height, int segments) {
   for (int s = 0; s <= segments; ++s) {
     float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
     Vec3 n = glm::normalize(Vec3(std::cos(a), slope, std::sin(a)));
-    AddVertex(m, Vec3(radius * std::cos(a), 0, radius * std::sin(a)), n, Vec2(static_cast<float>(s) / segments, 0));
+    AddVertex(m, Vec3(radius * std::cos(a), 0, radius * std::sin(a)), n,
+              Vec2(static_cast<float>(s) / segments, 0));
     AddVertex(m, Vec3(0, height, 0), n, Vec2(static_cast<float>(s) / segments, 1));
   }
   for (int s = 0; s < segments; ++s) {
@@ -196,15 +199,24 @@ MeshData MeshBuilder::Cone(float radius, float height, int segments) {
 }
 
 bool MeshBuilder::ByName(std::string_view name, MeshData& out) {
-  if (name == "Box" || name == "Cube") out = Box();
-  else if (name == "Sphere") out = Sphere();
-  else if (name == "Cylinder") out = Cylinder();
-  else if (name == "Capsule") out = Capsule();
-  else if (name == "Plane") out = Plane();
-  else if (name == "Quad") out = Quad();
-  else if (name == "Disc") out = Disc();
-  else if (name == "Cone") out = Cone();
-  else return false;
+  if (name == "Box" || name == "Cube")
+    out = Box();
+  else if (name == "Sphere")
+    out = Sphere();
+  else if (name == "Cylinder")
+    out = Cylinder();
+  else if (name == "Capsule")
+    out = Capsule();
+  else if (name == "Plane")
+    out = Plane();
+  else if (name == "Quad")
+    out = Quad();
+  else if (name == "Disc")
+    out = Disc();
+  else if (name == "Cone")
+    out = Cone();
+  else
+    return false;
   return true;
 }
 

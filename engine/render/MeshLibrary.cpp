@@ -49,7 +49,8 @@ std::string MeshLibrary::NameOf(const std::shared_ptr<MeshData>& mesh) {
   if (auto it = s.names.find(mesh.get()); it != s.names.end()) return it->second;
   const auto key = reinterpret_cast<uintptr_t>(mesh.get());
   if (s.handles.size() > 4096)
-    for (auto it = s.handles.begin(); it != s.handles.end();) it = it->second.expired() ? s.handles.erase(it) : std::next(it);
+    for (auto it = s.handles.begin(); it != s.handles.end();)
+      it = it->second.expired() ? s.handles.erase(it) : std::next(it);
   s.handles[key] = mesh;
   return "@" + std::to_string(key);
 }

@@ -14,10 +14,13 @@ Bounds TransformBounds(const Bounds& local, const Mat4& m) {
   Bounds out;
   bool first = true;
   for (int i = 0; i < 8; ++i) {
-    Vec3 p((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y, (i & 4) ? local.max.z : local.min.z);
+    Vec3 p((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
+           (i & 4) ? local.max.z : local.min.z);
     Vec3 w = Vec3(m * Vec4(p, 1.0f));
-    if (first) out.min = out.max = w, first = false;
-    else out.Encapsulate(w);
+    if (first)
+      out.min = out.max = w, first = false;
+    else
+      out.Encapsulate(w);
   }
   return out;
 }
@@ -37,7 +40,8 @@ Bounds MeshRenderer::worldBounds() const {
 void MeshRenderer::Collect(RenderQueue& queue) {
   MeshFilter* f = Filter();
   if (!f || !f->sharedMesh() || materials_.empty()) return;
-  queue.AddMesh(f->sharedMesh(), f->revision(), f->bounds(), transform()->localToWorldMatrix(), materials_, color);
+  queue.AddMesh(f->sharedMesh(), f->revision(), f->bounds(), transform()->localToWorldMatrix(), materials_,
+                color);
 }
 
 }  // namespace engine

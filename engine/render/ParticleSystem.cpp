@@ -35,19 +35,21 @@ bool ParticleSystem::ApplyPreset(const std::string& name) {
   } else if (name == "Sparks") {
     base();
     startColor = Color(1.0f, 0.75f, 0.25f, 1), startSpeed = 9, startSize = 0.08f, startLifetime = 0.3f;
-    gravityModifier = 0.8f, burstCount = 0, emissionRate = 60, looping = true, coneAngle = 60, endSizeFactor = 0.2f;
+    gravityModifier = 0.8f, burstCount = 0, emissionRate = 60, looping = true, coneAngle = 60,
+    endSizeFactor = 0.2f;
   } else if (name == "Whirl") {
     base();
     startColor = Color(0.8f, 0.95f, 1.0f, 0.8f), startSpeed = 0, startSize = 0.3f, startLifetime = 0.5f;
-    burstCount = 0, emissionRate = 80, looping = true, shapeRadius = 1.5f, worldSpace = false, orbitSpeed = 720;
+    burstCount = 0, emissionRate = 80, looping = true, shapeRadius = 1.5f, worldSpace = false,
+    orbitSpeed = 720;
   } else if (name == "Cash") {
     base();
     startColor = Color(0.3f, 0.85f, 0.3f, 1), startSpeed = 6, startSize = 0.3f, startLifetime = 1.2f;
     gravityModifier = 1.0f, burstCount = 30, coneAngle = 45, fadeOut = false;
   } else if (name == "Confetti") {
     base();
-    startSpeed = 8, startSize = 0.15f, startLifetime = 2.0f, gravityModifier = 0.6f, burstCount = 60, coneAngle = 30,
-    drag = 1.0f;
+    startSpeed = 8, startSize = 0.15f, startLifetime = 2.0f, gravityModifier = 0.6f, burstCount = 60,
+    coneAngle = 30, drag = 1.0f;
   } else if (name == "Upgrade") {
     base();
     startColor = Color(0.4f, 1.0f, 0.5f, 1), startSpeed = 3, startSize = 0.25f, startLifetime = 0.8f,
@@ -128,7 +130,9 @@ void ParticleSystem::Simulate(float dt) {
     if (p.age >= p.lifetime) continue;
     p.velocity = p.velocity * keep + gravity * dt;
     p.position += p.velocity * dt;
-    if (orbit != 0.0f) p.position = Vec3(p.position.x * co - p.position.z * so, p.position.y, p.position.x * so + p.position.z * co);
+    if (orbit != 0.0f)
+      p.position =
+          Vec3(p.position.x * co - p.position.z * so, p.position.y, p.position.x * so + p.position.z * co);
     particles_[live++] = p;
   }
   particles_.resize(live);
@@ -179,7 +183,8 @@ Bounds ParticleSystem::worldBounds() const {
   Bounds b;
   b.min = b.max = transform()->position();
   const Mat4& model = transform()->localToWorldMatrix();
-  for (const Particle& p : particles_) b.Encapsulate(worldSpace ? p.position : Vec3(model * Vec4(p.position, 1.0f)));
+  for (const Particle& p : particles_)
+    b.Encapsulate(worldSpace ? p.position : Vec3(model * Vec4(p.position, 1.0f)));
   return b;
 }
 

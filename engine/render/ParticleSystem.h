@@ -34,12 +34,12 @@ class ParticleSystem final : public Renderer {
   float shapeRadius = 0.1f;      ///< particles start within this sphere
   float coneAngle = 180.0f;      ///< spread of directions about +Y, degrees (180: all round)
   int maxParticles = 300;
-  bool worldSpace = true;        ///< false: particles move with the emitter
+  bool worldSpace = true;  ///< false: particles move with the emitter
   bool useUnscaledTime = false;
-  float endSizeFactor = 1.0f;    ///< size at the end of life relative to the start
-  bool fadeOut = true;           ///< alpha falls to 0 over the lifetime
-  float orbitSpeed = 0.0f;       ///< degrees per second about the emitter's Y axis (local space)
-  float drag = 0.0f;             ///< fraction of speed lost per second
+  float endSizeFactor = 1.0f;  ///< size at the end of life relative to the start
+  bool fadeOut = true;         ///< alpha falls to 0 over the lifetime
+  float orbitSpeed = 0.0f;     ///< degrees per second about the emitter's Y axis (local space)
+  float drag = 0.0f;           ///< fraction of speed lost per second
 
   void Play();
   void Stop(bool clear = false);

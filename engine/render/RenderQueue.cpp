@@ -43,7 +43,8 @@ void RenderQueue::AddMesh(const std::shared_ptr<MeshData>& mesh, uint64_t revisi
                           const Color& tint) {
   if (!mesh || materials.empty() || mesh->submeshes.empty()) return;
   const Vec3 centre = Vec3(model * Vec4(localBounds.center(), 1.0f));
-  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float scale =
+      std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
   const float radius = glm::length(localBounds.extents()) * scale;
   if (!Visible(centre, radius)) {
     ++culled_;

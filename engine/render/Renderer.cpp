@@ -12,9 +12,13 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materia
   ownsMaterial0_ = false;
 }
 
-std::shared_ptr<Material> Renderer::sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+std::shared_ptr<Material> Renderer::sharedMaterial() const {
+  return materials_.empty() ? nullptr : materials_[0];
+}
 
-void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) { SetSharedMaterial(0, std::move(material)); }
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+  SetSharedMaterial(0, std::move(material));
+}
 
 void Renderer::SetSharedMaterial(int index, std::shared_ptr<Material> material) {
   if (index < 0) return;

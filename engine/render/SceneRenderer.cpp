@@ -146,7 +146,8 @@ void SceneRenderer::Render() {
 void SceneRenderer::DrawMeshes(std::vector<MeshDraw>& draws, bool blended) {
   if (draws.empty()) return;
   if (blended) {
-    std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
+    std::stable_sort(draws.begin(), draws.end(),
+                     [](const MeshDraw& a, const MeshDraw& b) { return a.depth > b.depth; });
   } else {
     std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
       if (a.material != b.material) return a.material < b.material;

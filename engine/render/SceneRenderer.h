@@ -19,10 +19,10 @@ class Camera;
 class Light;
 
 struct RenderStats {
-  int drawCalls = 0;       ///< draw calls of the 3D pass (sky, meshes, streams)
-  int instances = 0;       ///< mesh sub-mesh instances drawn
-  int culled = 0;          ///< renderers outside the view
-  int renderers = 0;       ///< renderers collected
+  int drawCalls = 0;  ///< draw calls of the 3D pass (sky, meshes, streams)
+  int instances = 0;  ///< mesh sub-mesh instances drawn
+  int culled = 0;     ///< renderers outside the view
+  int renderers = 0;  ///< renderers collected
 };
 
 class SceneRenderer {

@@ -44,7 +44,8 @@ bool Screenshot::WritePng(const Image& image, const std::filesystem::path& file)
   }
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+  if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
+                      image.width * 4)) {
     Log::Warningf("screenshot: cannot write {}", file.string());
     return false;
   }

@@ -33,7 +33,8 @@ int SkinnedMeshRenderer::AddBlendShape(std::string name, std::vector<Vec3> delta
   shapes_.push_back({std::move(name), std::move(deltas)});
   weights_.push_back(0.0f);
   // The bounds cover every shape at full weight so culling never clips a deformed mesh.
-  for (size_t i = 0; i < base_->positions.size(); ++i) bounds_.Encapsulate(base_->positions[i] + shapes_.back().deltas[i]);
+  for (size_t i = 0; i < base_->positions.size(); ++i)
+    bounds_.Encapsulate(base_->positions[i] + shapes_.back().deltas[i]);
   dirty_ = true;
   return static_cast<int>(shapes_.size()) - 1;
 }
@@ -45,7 +46,8 @@ int SkinnedMeshRenderer::GetBlendShapeIndex(const std::string& name) const {
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
-  return index >= 0 && static_cast<size_t>(index) < weights_.size() ? weights_[static_cast<size_t>(index)] : 0.0f;
+  return index >= 0 && static_cast<size_t>(index) < weights_.size() ? weights_[static_cast<size_t>(index)]
+                                                                    : 0.0f;
 }
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
@@ -65,7 +67,8 @@ const std::shared_ptr<MeshData>& SkinnedMeshRenderer::deformedMesh() {
   for (size_t s = 0; s < shapes_.size(); ++s) {
     const float w = weights_[s] / 100.0f;
     if (w == 0.0f) continue;
-    for (size_t i = 0; i < deformed_->positions.size(); ++i) deformed_->positions[i] += shapes_[s].deltas[i] * w;
+    for (size_t i = 0; i < deformed_->positions.size(); ++i)
+      deformed_->positions[i] += shapes_[s].deltas[i] * w;
   }
   dirty_ = false;
   ++revision_;

@@ -21,7 +21,8 @@ std::map<std::string, std::shared_ptr<Texture>, std::less<>>& Named() {
 
 using Pixel = std::array<uint8_t, 4>;
 
-std::shared_ptr<Texture> Make(int w, int h, const std::string& name, Pixel (*fn)(int x, int y, int w, int h)) {
+std::shared_ptr<Texture> Make(int w, int h, const std::string& name,
+                              Pixel (*fn)(int x, int y, int w, int h)) {
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -64,8 +65,10 @@ std::shared_ptr<Texture> Procedural(std::string_view name) {
     if (edge || centre) return {235, 235, 225, 255};
     return {n, n, static_cast<uint8_t>(n + 4), 255};
   };
-  if (name == "Road") return Make(64, 64, n, [](int x, int y, int w, int h) { return decltype(road){}(x, y, w, h, 150); });
-  if (name == "RoadDark") return Make(64, 64, n, [](int x, int y, int w, int h) { return decltype(road){}(x, y, w, h, 60); });
+  if (name == "Road")
+    return Make(64, 64, n, [](int x, int y, int w, int h) { return decltype(road){}(x, y, w, h, 150); });
+  if (name == "RoadDark")
+    return Make(64, 64, n, [](int x, int y, int w, int h) { return decltype(road){}(x, y, w, h, 60); });
   if (name == "Noise")
     return Make(64, 64, n, [](int x, int y, int, int) -> Pixel {
       uint8_t v = static_cast<uint8_t>(200 + Hash(x, y) % 56);
@@ -74,7 +77,8 @@ std::shared_ptr<Texture> Procedural(std::string_view name) {
   return nullptr;
 }
 
-constexpr std::string_view kProceduralNames[] = {"White", "Checker", "Stripes", "SoftDot", "Road", "RoadDark", "Noise"};
+constexpr std::string_view kProceduralNames[] = {"White", "Checker",  "Stripes", "SoftDot",
+                                                 "Road",  "RoadDark", "Noise"};
 constexpr int kMaxTextureSide = 8192;
 
 std::filesystem::path FileOf(std::string_view name) {
@@ -130,7 +134,8 @@ const bool kTexturesValidated = ContentLoader::AddValidator([](ContentErrors& er
 
 bool TextureLibrary::Exists(std::string_view name) {
   // An unknown name asked for before is in the map too, as the white fallback under another name.
-  if (auto it = Named().find(name); it != Named().end() && it->second && it->second->name() == name) return true;
+  if (auto it = Named().find(name); it != Named().end() && it->second && it->second->name() == name)
+    return true;
   for (std::string_view p : kProceduralNames)
     if (p == name) return true;
   std::error_code ec;

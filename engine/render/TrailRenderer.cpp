@@ -16,8 +16,9 @@ SAWDASH_REGISTER_COMPONENT(TrailRenderer);
 void TrailRenderer::Clear() { points_.clear(); }
 
 Vec3 TrailRenderer::GetPosition(int index) const {
-  return index >= 0 && static_cast<size_t>(index) < points_.size() ? points_[static_cast<size_t>(index)].position
-                                                                    : Vec3(0.0f);
+  return index >= 0 && static_cast<size_t>(index) < points_.size()
+             ? points_[static_cast<size_t>(index)].position
+             : Vec3(0.0f);
 }
 
 void TrailRenderer::OnEnable() {

@@ -70,8 +70,10 @@ std::vector<WorldText::Run> WorldText::Parse(const std::string& text, float base
       bool percent = !num.empty() && num.back() == '%';
       if (percent) num.remove_suffix(1);
       auto [p, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
-      if (ec == std::errc() && v > 0) sizes.push_back(percent ? baseSize * v / 100.0f : v);
-      else sizes.push_back(sizes.back());
+      if (ec == std::errc() && v > 0)
+        sizes.push_back(percent ? baseSize * v / 100.0f : v);
+      else
+        sizes.push_back(sizes.back());
     } else if (tag == "/size") {
       if (sizes.size() > 1) sizes.pop_back();
     } else if (tag.starts_with("color=")) {
@@ -143,7 +145,8 @@ void WorldText::Collect(RenderQueue& queue) {
   if (billboard) {
     const CameraView& v = queue.view();
     const Vec3 s = transform()->lossyScale();
-    model = Mat4(Vec4(v.right * s.x, 0), Vec4(v.up * s.y, 0), Vec4(v.forward * s.z, 0), Vec4(transform()->position(), 1));
+    model = Mat4(Vec4(v.right * s.x, 0), Vec4(v.up * s.y, 0), Vec4(v.forward * s.z, 0),
+                 Vec4(transform()->position(), 1));
   }
   size_t glyphs = 0;
   for (const Run& r : runs) glyphs += r.icon ? 1 : r.text.size();
@@ -153,7 +156,9 @@ void WorldText::Collect(RenderQueue& queue) {
   float y = total * 0.5f * unit;  // top of the block, local units (y up)
   for (const Line& l : lines) {
     const float lineTop = y;
-    float x = alignment == Alignment::Left ? 0.0f : alignment == Alignment::Right ? -l.width * unit : -l.width * 0.5f * unit;
+    float x = alignment == Alignment::Left    ? 0.0f
+              : alignment == Alignment::Right ? -l.width * unit
+                                              : -l.width * 0.5f * unit;
     // Baseline: the line's top minus the tallest run's ascent.
     float maxSize = 0;
     for (const Run* r : l.runs) maxSize = std::max(maxSize, r->size);

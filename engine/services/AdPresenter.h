@@ -9,13 +9,14 @@
 namespace engine {
 
 class AdPresenter {
-public:
+ public:
   virtual ~AdPresenter() = default;
   virtual void SetBannerVisible(bool visible, BannerPosition position, const std::string& unitId) = 0;
   /// Whether an interstitial or a rewarded video can be shown now.
   virtual bool IsReady(AdFormat format) const = 0;
   /// Shows a full-screen ad; calls `closed(completed)` once when it goes away.
-  virtual void Present(AdFormat format, const std::string& unitId, std::function<void(bool completed)> closed) = 0;
+  virtual void Present(AdFormat format, const std::string& unitId,
+                       std::function<void(bool completed)> closed) = 0;
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 class AdvertisingDouble final : public Advertising {
-public:
+ public:
   bool interstitialAvailable = true;
   bool rewardedVideoAvailable = true;
   /// Whether a shown rewarded video reports the reward as earned.
@@ -23,12 +23,12 @@ public:
   /// Closes the ad on screen (watched to the end when `completed`); false if none.
   bool CloseAd(bool completed = true);
 
-protected:
+ protected:
   void OnBannerChanged(bool visible, BannerPosition) override;
   bool HasAd(AdFormat format) const override;
   void Present(AdFormat format, std::function<void(bool completed)> closed) override;
 
-private:
+ private:
   std::function<void(bool)> open_;
   int bannerShows_ = 0;
   int interstitialsShown_ = 0;

@@ -36,7 +36,7 @@ struct ProgressionEvent {
 };
 
 class Analytics {
-public:
+ public:
   using TrackingListener = std::function<void(TrackingAuthorization)>;
 
   virtual ~Analytics() = default;
@@ -53,13 +53,13 @@ public:
   const History<ProgressionEvent>& Events() const { return events_; }
   static constexpr size_t kEventHistory = 1000;
 
-protected:
+ protected:
   /// Called once, by the first Initialize().
   virtual void OnInitialize() {}
   /// Sends one event; must not throw and must not stop the game on failure.
   virtual void Deliver(const ProgressionEvent& event) = 0;
 
-private:
+ private:
   bool initialized_ = false;
   History<ProgressionEvent> events_{kEventHistory};
 };

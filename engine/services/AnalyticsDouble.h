@@ -7,7 +7,7 @@
 namespace engine {
 
 class AnalyticsDouble final : public Analytics {
-public:
+ public:
   /// The answer the tracking prompt gives.
   TrackingAuthorization trackingOutcome = TrackingAuthorization::Authorized;
   /// When set, the answer waits for AnswerTracking() (like a prompt on screen).
@@ -19,10 +19,10 @@ public:
 
   void RequestTrackingAuthorization(TrackingListener listener) override;
 
-protected:
+ protected:
   void Deliver(const ProgressionEvent&) override {}
 
-private:
+ private:
   TrackingListener pending_;
   int trackingRequests_ = 0;
 };

@@ -8,11 +8,14 @@ namespace engine {
 
 LocalAdvertising::LocalAdvertising(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
-void LocalAdvertising::SetDataFolder(std::filesystem::path dataFolder) { dataFolder_ = std::move(dataFolder); }
+void LocalAdvertising::SetDataFolder(std::filesystem::path dataFolder) {
+  dataFolder_ = std::move(dataFolder);
+}
 
 void LocalAdvertising::SetPresenter(std::shared_ptr<AdPresenter> presenter) {
   presenter_ = std::move(presenter);
-  if (presenter_ && IsBannerShown()) presenter_->SetBannerVisible(true, BannerPlace(), settings_.bannerUnitId);
+  if (presenter_ && IsBannerShown())
+    presenter_->SetBannerVisible(true, BannerPlace(), settings_.bannerUnitId);
 }
 
 void LocalAdvertising::OnInitialize() {

@@ -13,7 +13,7 @@
 namespace engine {
 
 class LocalAdvertising final : public Advertising {
-public:
+ public:
   explicit LocalAdvertising(std::filesystem::path dataFolder = {});
 
   /// Where advertising.json is read from (at Initialize).
@@ -22,13 +22,13 @@ public:
   /// Installs (or, with nullptr, removes) what shows the ads.
   void SetPresenter(std::shared_ptr<AdPresenter> presenter);
 
-protected:
+ protected:
   void OnInitialize() override;
   void OnBannerChanged(bool visible, BannerPosition position) override;
   bool HasAd(AdFormat format) const override;
   void Present(AdFormat format, std::function<void(bool completed)> closed) override;
 
-private:
+ private:
   std::filesystem::path dataFolder_;
   AdSettings settings_;
   std::shared_ptr<AdPresenter> presenter_;

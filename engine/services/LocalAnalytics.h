@@ -12,7 +12,7 @@
 namespace engine {
 
 class LocalAnalytics final : public Analytics {
-public:
+ public:
   static constexpr const char* kFileName = "analytics.jsonl";
 
   explicit LocalAnalytics(std::filesystem::path dataFolder = {});
@@ -24,10 +24,10 @@ public:
   /// No tracking prompt exists on desktop: the listener hears NotDetermined at once.
   void RequestTrackingAuthorization(TrackingListener listener) override;
 
-protected:
+ protected:
   void Deliver(const ProgressionEvent& event) override;
 
-private:
+ private:
   std::filesystem::path dataFolder_;
   bool warned_ = false;
 };

@@ -24,7 +24,7 @@ class LocalAnalytics;
 class LocalAdvertising;
 
 class Services {
-public:
+ public:
   explicit Services(Runtime& runtime);
   ~Services();
 
@@ -36,16 +36,14 @@ public:
 
   /// Replaces the analytics backend; returns it typed, for tests.
   template <class T>
-    requires std::is_base_of_v<Analytics, T>
-  T& Install(std::unique_ptr<T> backend) {
+  requires std::is_base_of_v<Analytics, T> T& Install(std::unique_ptr<T> backend) {
     T& ref = *backend;
     SetAnalytics(std::move(backend));
     return ref;
   }
   /// Replaces the advertising backend; returns it typed, for tests.
   template <class T>
-    requires std::is_base_of_v<Advertising, T>
-  T& Install(std::unique_ptr<T> backend) {
+  requires std::is_base_of_v<Advertising, T> T& Install(std::unique_ptr<T> backend) {
     T& ref = *backend;
     SetAdvertising(std::move(backend));
     return ref;
@@ -58,7 +56,7 @@ public:
   void SetDataFolder(std::filesystem::path folder);
   const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
-private:
+ private:
   std::filesystem::path dataFolder_;
   std::unique_ptr<Analytics> analytics_;
   std::unique_ptr<Advertising> advertising_;

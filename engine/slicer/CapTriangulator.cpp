@@ -40,7 +40,8 @@ int32_t CapTriangulator::AddLoop(std::span<const glm::dvec2> points, const std::
   const int32_t n = static_cast<int32_t>(loop.size());
   for (int32_t i = 0; i < n; ++i) {
     const glm::dvec2& p = points[loop[static_cast<size_t>(i)]];
-    nodes_.push_back(Node{loop[static_cast<size_t>(i)], p.x, p.y, first + (i + n - 1) % n, first + (i + 1) % n});
+    nodes_.push_back(
+        Node{loop[static_cast<size_t>(i)], p.x, p.y, first + (i + n - 1) % n, first + (i + 1) % n});
   }
   return first;
 }
@@ -62,13 +63,14 @@ bool CapTriangulator::InsidePolygon(int32_t ring, double x, double y) const {
 
 // Whether the direction from node a towards (x, y) points into the polygon's
 // interior at a (counter-clockwise ring).
-static bool LocallyInside(double px, double py, double ax, double ay, double nx, double ny, double x, double y) {
+static bool LocallyInside(double px, double py, double ax, double ay, double nx, double ny, double x,
+                          double y) {
   const double ex = nx - ax, ey = ny - ay;  // to next
   const double fx = px - ax, fy = py - ay;  // to prev
   const double dx = x - ax, dy = y - ay;
   const double turn = ex * fy - ey * fx;
-  const double c1 = ex * dy - ey * dx;  // d left of e
-  const double c2 = dx * fy - dy * fx;  // f left of d
+  const double c1 = ex * dy - ey * dx;     // d left of e
+  const double c2 = dx * fy - dy * fx;     // f left of d
   if (turn >= 0) return c1 > 0 && c2 > 0;  // convex corner: the wedge from e round to f
   return c1 >= 0 || c2 >= 0;               // reflex corner
 }
@@ -230,7 +232,8 @@ void CapTriangulator::ClipEars(int32_t start, bool mirrored, std::vector<uint32_
   p = start;
   do {
     const Node& b = nodes_[static_cast<size_t>(p)];
-    minX = std::min(minX, b.x), maxX = std::max(maxX, b.x), minY = std::min(minY, b.y), maxY = std::max(maxY, b.y);
+    minX = std::min(minX, b.x), maxX = std::max(maxX, b.x), minY = std::min(minY, b.y),
+    maxY = std::max(maxY, b.y);
     p = b.next;
   } while (p != start);
   const double noise = 1e-6 * std::max(maxX - minX, maxY - minY);
@@ -288,8 +291,8 @@ void CapTriangulator::ClipEars(int32_t start, bool mirrored, std::vector<uint32_
   emitAndRemove(ear);
 }
 
-void CapTriangulator::Triangulate(std::span<const glm::dvec2> points, std::span<const std::vector<uint32_t>> loops,
-                                  std::vector<uint32_t>& out) {
+void CapTriangulator::Triangulate(std::span<const glm::dvec2> points,
+                                  std::span<const std::vector<uint32_t>> loops, std::vector<uint32_t>& out) {
   nodes_.clear();
   outers_.clear();
   holes_.clear();
@@ -311,7 +314,8 @@ void CapTriangulator::Triangulate(std::span<const glm::dvec2> points, std::span<
   std::vector<int32_t> orphans;
   for (int32_t hole : holes_) {
     int32_t m = hole;
-    for (int32_t p = nodes_[static_cast<size_t>(hole)].next; p != hole; p = nodes_[static_cast<size_t>(p)].next)
+    for (int32_t p = nodes_[static_cast<size_t>(hole)].next; p != hole;
+         p = nodes_[static_cast<size_t>(p)].next)
       if (nodes_[static_cast<size_t>(p)].x > nodes_[static_cast<size_t>(m)].x) m = p;
     const Node& probe = nodes_[static_cast<size_t>(m)];
     int32_t owner = -1;
@@ -329,7 +333,8 @@ void CapTriangulator::Triangulate(std::span<const glm::dvec2> points, std::span<
     auto& hs = holesOf[o];
     auto maxX = [&](int32_t ring) {
       double mx = nodes_[static_cast<size_t>(ring)].x;
-      for (int32_t p = nodes_[static_cast<size_t>(ring)].next; p != ring; p = nodes_[static_cast<size_t>(p)].next)
+      for (int32_t p = nodes_[static_cast<size_t>(ring)].next; p != ring;
+           p = nodes_[static_cast<size_t>(p)].next)
         mx = std::max(mx, nodes_[static_cast<size_t>(p)].x);
       return mx;
     };

@@ -16,7 +16,7 @@
 namespace engine {
 
 class CapTriangulator {
-public:
+ public:
   /// Appends index triples (into `points`) for the region bounded by `loops` to `out`.
   /// Outlines run counter-clockwise, holes clockwise; the triangles come out counter-clockwise.
   /// A hole that lies in no outline, or an inverted outline, is still filled (its triangles
@@ -27,7 +27,7 @@ public:
   /// Twice the signed area of a loop (positive when counter-clockwise).
   static double SignedArea2(std::span<const glm::dvec2> points, const std::vector<uint32_t>& loop);
 
-private:
+ private:
   struct Node {
     uint32_t point;  // index into the caller's points
     double x, y;

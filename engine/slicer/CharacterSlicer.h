@@ -14,13 +14,13 @@ namespace engine {
 
 class CharacterSlicer final : public TargetSlicer {
   SAWDASH_COMPONENT(CharacterSlicer)
-public:
+ public:
   /// Spawned on each part at the cut (its +Z along the cut face's outward normal).
   Ref<GameObject> bloodTemplate;
 
   void Fields(FieldVisitor& v) override;
 
-protected:
+ protected:
   void OrderParts(GameObject* negative, GameObject* positive, SliceResult& result) override;
   void OnPartsMade(SliceResult& result) override;
 };

@@ -10,7 +10,7 @@ namespace engine {
 
 template <class Key, class Value, class Hash>
 class FlatHashMap {
-public:
+ public:
   /// Forgets every entry and makes room for about `expected` of them.
   void Clear(size_t expected) {
     size_t want = 16;
@@ -29,7 +29,7 @@ public:
   /// The value stored for `key`, or nullptr.
   Value* Find(const Key& key) {
     if (slots_.empty()) return nullptr;
-    for (size_t i = Hash{}(key) & mask_;; i = (i + 1) & mask_) {
+    for (size_t i = Hash{}(key)&mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.generation != generation_) return nullptr;
       if (s.key == key) return &s.value;
@@ -39,7 +39,7 @@ public:
   /// The value for `key`; `inserted` tells whether it was just created (set to `init`).
   Value& Insert(const Key& key, const Value& init, bool& inserted) {
     if ((size_ + 1) * 2 > slots_.size()) Grow();
-    for (size_t i = Hash{}(key) & mask_;; i = (i + 1) & mask_) {
+    for (size_t i = Hash{}(key)&mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.generation != generation_) {
         s.generation = generation_;
@@ -65,7 +65,7 @@ public:
       if (s.generation == generation_) fn(s.key, s.value);
   }
 
-private:
+ private:
   struct Slot {
     Key key{};
     Value value{};

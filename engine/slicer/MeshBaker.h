@@ -13,7 +13,7 @@ class GameObject;
 class Material;
 
 struct BakedMesh {
-  MeshData mesh;                                      ///< in the root's local space
+  MeshData mesh;                                     ///< in the root's local space
   std::vector<std::shared_ptr<Material>> materials;  ///< the material of each sub-mesh (may be null)
   /// The baked renderers, as indices into root.GetComponentsInChildren<Renderer>(true):
   /// the same indices find them again in a copy of the root.
@@ -21,7 +21,7 @@ struct BakedMesh {
 };
 
 class MeshBaker {
-public:
+ public:
   /// Bakes every active, enabled MeshRenderer (with a MeshFilter mesh) and
   /// SkinnedMeshRenderer (as deformed now) at or below `root`. False when
   /// nothing was baked or the root's transform cannot be inverted.

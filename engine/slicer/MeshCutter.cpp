@@ -16,7 +16,9 @@ constexpr uint32_t kNone = 0xffffffffu;
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-int32_t CellOf(double v, double inv) { return static_cast<int32_t>(std::clamp(std::floor(v * inv), -2e9, 2e9)); }
+int32_t CellOf(double v, double inv) {
+  return static_cast<int32_t>(std::clamp(std::floor(v * inv), -2e9, 2e9));
+}
 
 uint64_t PairKey(uint32_t a, uint32_t b) { return (static_cast<uint64_t>(a) << 32) | b; }
 uint32_t KeyFrom(uint64_t k) { return static_cast<uint32_t>(k >> 32); }
@@ -32,7 +34,8 @@ Vec3 SafeNormalize(const Vec3& v, const Vec3& fallback) {
 }  // namespace
 
 size_t MeshCutter::PointKeyHash::operator()(const PointKey& k) const {
-  const auto ux = static_cast<uint32_t>(k.x), uy = static_cast<uint32_t>(k.y), uz = static_cast<uint32_t>(k.z);
+  const auto ux = static_cast<uint32_t>(k.x), uy = static_cast<uint32_t>(k.y),
+             uz = static_cast<uint32_t>(k.z);
   return static_cast<size_t>(MixHash((static_cast<uint64_t>(ux) << 32 | uy) ^ MixHash(uz)));
 }
 
@@ -54,7 +57,8 @@ void MeshCutter::PrepareNormals(const MeshData& mesh) {
     for (size_t t = 0; t + 2 < sub.size(); t += 3) {
       const uint32_t a = sub[t], b = sub[t + 1], c = sub[t + 2];
       if (a >= n || b >= n || c >= n || class_[a] > 1 || class_[b] > 1 || class_[c] > 1) continue;
-      const Vec3 fn = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+      const Vec3 fn =
+          glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
       if (!Finite(fn)) continue;
       smoothNormals_[a] += fn;
       smoothNormals_[b] += fn;
@@ -176,7 +180,8 @@ void MeshCutter::PlaneEdge(int side, uint32_t from, uint32_t to) {
   if (from != to) planeEdges_[side].push_back(PairKey(from, to));
 }
 
-void MeshCutter::Emit(const MeshData& mesh, int side, size_t submesh, const uint32_t idx[3], const int8_t cls[3]) {
+void MeshCutter::Emit(const MeshData& mesh, int side, size_t submesh, const uint32_t idx[3],
+                      const int8_t cls[3]) {
   EmitRaw(side, submesh, SideVertex(mesh, side, idx[0]), SideVertex(mesh, side, idx[1]),
           SideVertex(mesh, side, idx[2]));
   for (int e = 0; e < 3; ++e) {

@@ -50,23 +50,23 @@ struct CutOptions {
 };
 
 struct MeshCut {
-  bool cut = false;       ///< false when the plane leaves the whole mesh on one side (the sides are then empty)
-  MeshData positive;      ///< the part on the side the plane's normal points to; its cap faces −normal
-  MeshData negative;      ///< the other part; its cap faces +normal
-  int capSubmesh = -1;    ///< the sub-mesh index holding each side's cap
-  Vec3 capCenter{0.0f};   ///< area centre of the negative side's cap (mean outline point if it has no area)
-  size_t capLoops = 0;    ///< outlines capped on the negative side
-  size_t openEdges = 0;   ///< outline edges in the plane left uncapped (open input); 0 for closed meshes
+  bool cut = false;     ///< false when the plane leaves the whole mesh on one side (the sides are then empty)
+  MeshData positive;    ///< the part on the side the plane's normal points to; its cap faces −normal
+  MeshData negative;    ///< the other part; its cap faces +normal
+  int capSubmesh = -1;  ///< the sub-mesh index holding each side's cap
+  Vec3 capCenter{0.0f};  ///< area centre of the negative side's cap (mean outline point if it has no area)
+  size_t capLoops = 0;   ///< outlines capped on the negative side
+  size_t openEdges = 0;  ///< outline edges in the plane left uncapped (open input); 0 for closed meshes
 };
 
 class MeshCutter {
-public:
+ public:
   /// Cuts `mesh` by `plane` into `out` (its buffers are reused). Returns out.cut.
   bool Cut(const MeshData& mesh, const SlicePlane& plane, MeshCut& out, const CutOptions& options = {});
   /// One-off convenience.
   static MeshCut CutMesh(const MeshData& mesh, const SlicePlane& plane, const CutOptions& options = {});
 
-private:
+ private:
   struct PointKey {  // a cell of the welding grid
     int32_t x = 0, y = 0, z = 0;
     bool operator==(const PointKey&) const = default;
@@ -105,24 +105,24 @@ private:
   std::vector<double> dist_;
   std::vector<int8_t> class_;
   std::vector<Vec3> smoothNormals_;
-  std::vector<int32_t> weld_;    // vertex → point id, −1 until needed
-  std::vector<int32_t> remap_[2];  // vertex → output vertex per side
+  std::vector<int32_t> weld_;                                 // vertex → point id, −1 until needed
+  std::vector<int32_t> remap_[2];                             // vertex → output vertex per side
   FlatHashMap<PointKey, uint32_t, PointKeyHash> pointCells_;  // grid cell → first point in it
-  std::vector<uint32_t> pointNext_;  // point id → next point in its cell, or kNone
-  std::vector<Vec3> points_;         // point id → position
+  std::vector<uint32_t> pointNext_;                           // point id → next point in its cell, or kNone
+  std::vector<Vec3> points_;                                  // point id → position
   double weldTolerance_ = 0.0;
-  FlatHashMap<uint64_t, uint32_t, U64Hash> edgePoints_;   // point pair → cut point id
+  FlatHashMap<uint64_t, uint32_t, U64Hash> edgePoints_;    // point pair → cut point id
   FlatHashMap<uint64_t, uint32_t, U64Hash> cutVertexIds_;  // vertex pair → index in cutVertices_
   std::vector<CutVertex> cutVertices_;
   std::vector<uint64_t> planeEdges_[2];  // directed point pairs (from << 32 | to) in the plane, per side
   FlatHashMap<uint64_t, int32_t, U64Hash> edgeBalance_;
-  std::vector<uint32_t> capFrom_, capTo_;  // directed cap edges in local cap points
+  std::vector<uint32_t> capFrom_, capTo_;             // directed cap edges in local cap points
   std::vector<uint32_t> outStart_, outEdges_, fill_;  // cap edges grouped by start point
   std::vector<uint8_t> capEdgeUsed_;
   std::vector<std::vector<uint32_t>> loops_;  // loops of local cap point indices
   size_t loopCount_ = 0;
   size_t openEdges_ = 0;
-  std::vector<uint32_t> capPointIds_;  // local cap point → point id
+  std::vector<uint32_t> capPointIds_;                  // local cap point → point id
   FlatHashMap<uint64_t, uint32_t, U64Hash> capLocal_;  // point id → local cap point
   std::vector<glm::dvec2> capPoints2d_;
   std::vector<int32_t> capVertex_;  // local cap point → output vertex

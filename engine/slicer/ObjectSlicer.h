@@ -9,7 +9,7 @@ namespace engine {
 
 class ObjectSlicer final : public TargetSlicer {
   SAWDASH_COMPONENT(ObjectSlicer)
-protected:
+ protected:
   void OrderParts(GameObject* negative, GameObject* positive, SliceResult& result) override;
 };
 

@@ -7,7 +7,7 @@
 namespace engine {
 
 class SliceIdSource {
-public:
+ public:
   /// A new identity.
   static int Next();
 };

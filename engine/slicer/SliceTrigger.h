@@ -17,7 +17,7 @@ class TargetSlicer;
 
 class SliceTrigger final : public Behaviour {
   SAWDASH_COMPONENT(SliceTrigger)
-public:
+ public:
   /// While set, blades passing through do not cut.
   bool disableSlicing = false;
 
@@ -29,7 +29,7 @@ public:
   void OnTriggerStay(Collider* other) override;
   void Fields(FieldVisitor& v) override;
 
-private:
+ private:
   void Offer(Collider* other);
   mutable Ref<TargetSlicer> target_;
 };

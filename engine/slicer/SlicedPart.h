@@ -13,7 +13,7 @@ namespace engine {
 
 class SlicedPart final : public Behaviour {
   SAWDASH_COMPONENT(SlicedPart)
-public:
+ public:
   const std::shared_ptr<MeshData>& mesh() const { return mesh_; }
   const std::shared_ptr<MeshData>& hull() const { return hull_; }
   void Set(std::shared_ptr<MeshData> mesh, std::shared_ptr<MeshData> hull);
@@ -21,7 +21,7 @@ public:
   void Awake() override;
   void Fields(FieldVisitor& v) override;
 
-private:
+ private:
   std::shared_ptr<MeshData> mesh_;
   std::shared_ptr<MeshData> hull_;
 };

@@ -15,7 +15,7 @@ class Collider;
 
 class SlicerBlade final : public Behaviour {
   SAWDASH_COMPONENT(SlicerBlade)
-public:
+ public:
   /// The identifier of the target this blade may cut; 0 (the start) cuts nothing.
   int SliceID() const { return sliceID_; }
   void SetSliceID(int id) { sliceID_ = id; }
@@ -27,7 +27,7 @@ public:
 
   void Awake() override;
 
-private:
+ private:
   int sliceID_ = 0;
   mutable Ref<Collider> collider_;
 };

@@ -17,7 +17,7 @@ class SliceTrigger;
 class SlicerBlade;
 
 class SlicerSystem {
-public:
+ public:
   /// After the physics step and its contacts (order 0).
   static constexpr int kHookOrder = 100;
 
@@ -35,7 +35,7 @@ public:
   /// The runtime's cutter (its scratch tables are reused by every cut).
   MeshCutter& cutter() { return cutter_; }
 
-private:
+ private:
   struct OfferEntry {
     Ref<SliceTrigger> trigger;
     Ref<SlicerBlade> blade;

@@ -42,7 +42,7 @@ class SlicerBlade;
 struct BakedMesh;
 
 class TargetSlicer : public Behaviour {
-public:
+ public:
   /// Draws the cut faces; empty: the target's first material.
   MaterialField cutMaterial;
   /// Texture coordinates of the cut faces per world unit.
@@ -66,14 +66,14 @@ public:
 
   void Fields(FieldVisitor& v) override;
 
-protected:
+ protected:
   TargetSlicer() = default;
   /// Puts the two parts into result.parts in this slicer's order.
   virtual void OrderParts(GameObject* negative, GameObject* positive, SliceResult& result) = 0;
   /// After the parts exist and before the notification.
   virtual void OnPartsMade(SliceResult& /*result*/) {}
 
-private:
+ private:
   GameObject* MakePart(MeshData&& mesh, const std::vector<std::shared_ptr<Material>>& materials,
                        const BakedMesh& baked);
   void Retire();

@@ -27,7 +27,9 @@ void SplineFollower::SetAbsolutePosition(float distance) {
   PlaceIfEnabled();
 }
 
-float SplineFollower::RelativePosition() const { return spline_ ? spline_->DistanceToRelative(position_) : 0.0f; }
+float SplineFollower::RelativePosition() const {
+  return spline_ ? spline_->DistanceToRelative(position_) : 0.0f;
+}
 
 void SplineFollower::SetRelativePosition(float relative) {
   if (!std::isfinite(relative) || !spline_) return;

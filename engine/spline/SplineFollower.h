@@ -27,7 +27,7 @@ namespace engine {
 
 class SplineFollower final : public Behaviour {
   SAWDASH_COMPONENT(SplineFollower)
-public:
+ public:
   SplinePath* Spline() const { return spline_.get(); }
   /// Follows another spline, keeping the absolute position (clamped to its length).
   void SetSpline(SplinePath* spline);
@@ -55,7 +55,7 @@ public:
   void OnDisable() override;
   void Fields(FieldVisitor& v) override;
 
-private:
+ private:
   void PlaceIfEnabled();
 
   Ref<SplinePath> spline_;

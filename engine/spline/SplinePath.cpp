@@ -181,11 +181,13 @@ void SplinePath::Build() const {
   Curve& c = *curve_;
   c = Curve{};
 
-  const std::string who = gameObject() ? "SplinePath '" + gameObject()->name() + "'" : std::string("SplinePath");
+  const std::string who =
+      gameObject() ? "SplinePath '" + gameObject()->name() + "'" : std::string("SplinePath");
   const Mat4 toWorld = t ? t->localToWorldMatrix() : Mat4(1.0f);
   const glm::mat3 toWorldDir(toWorld);
   if (!ups.empty() && ups.size() != points.size()) {
-    Log::Warningf("{}: ups has {} entries for {} points; the others use world up", who, ups.size(), points.size());
+    Log::Warningf("{}: ups has {} entries for {} points; the others use world up", who, ups.size(),
+                  points.size());
   }
 
   std::vector<Vec3> wp;
@@ -216,7 +218,8 @@ void SplinePath::Build() const {
     wu.pop_back();
   }
   if (loop && wp.size() < 3) {
-    if (wp.size() > 1) Log::Warningf("{}: closed needs at least 3 points, has {}; treated as open", who, wp.size());
+    if (wp.size() > 1)
+      Log::Warningf("{}: closed needs at least 3 points, has {}; treated as open", who, wp.size());
     loop = false;
   }
   c.closed = loop;

@@ -27,7 +27,7 @@ namespace engine {
 
 class SplinePath final : public Component {
   SAWDASH_COMPONENT(SplinePath)
-public:
+ public:
   /// Control points, local to this object.
   std::vector<Vec3> points;
   /// Up direction at each point, local to this object; missing entries are world up.
@@ -60,7 +60,9 @@ public:
   /// Distance along the curve of the curve point nearest to a world position.
   float NearestDistance(const Vec3& worldPoint) const;
   /// Relative position 0..1 of the curve point nearest to a world position.
-  float NearestRelative(const Vec3& worldPoint) const { return DistanceToRelative(NearestDistance(worldPoint)); }
+  float NearestRelative(const Vec3& worldPoint) const {
+    return DistanceToRelative(NearestDistance(worldPoint));
+  }
 
   /// Clamps a distance to 0..Length(), or wraps it when closed.
   float NormalizeDistance(float distance) const;
@@ -74,7 +76,7 @@ public:
 
   void Fields(FieldVisitor& v) override;
 
-private:
+ private:
   struct Curve;
   const Curve& Built() const;
   void Build() const;

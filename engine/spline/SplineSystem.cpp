@@ -31,7 +31,8 @@ void SplineSystem::PlaceAll() {
 }
 
 size_t SplineSystem::FollowerCount() const {
-  return static_cast<size_t>(std::count_if(followers_.begin(), followers_.end(), [](const auto& f) { return bool(f); }));
+  return static_cast<size_t>(
+      std::count_if(followers_.begin(), followers_.end(), [](const auto& f) { return bool(f); }));
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@ class Runtime;
 class SplineFollower;
 
 class SplineSystem {
-public:
+ public:
   /// Order of the AfterUpdate hook: after the tweens, which run at lower orders.
   static constexpr int kHookOrder = 500;
 
@@ -27,7 +27,7 @@ public:
   void PlaceAll();
   size_t FollowerCount() const;
 
-private:
+ private:
   Runtime& runtime_;
   int hook_ = 0;
   std::vector<Ref<SplineFollower>> followers_;

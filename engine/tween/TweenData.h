@@ -83,8 +83,8 @@ struct TweenData {
   std::shared_ptr<LifeFlag> life;  ///< the target's life flag
   SmallFunction<void()> onUpdate;
 
-  Vec4 given{0.0f};  ///< the value passed at creation (target, offset or look-at point)
-  Vec3 up{0, 1, 0};  ///< look-at up vector
+  Vec4 given{0.0f};             ///< the value passed at creation (target, offset or look-at point)
+  Vec3 up{0, 1, 0};             ///< look-at up vector
   Object* target = nullptr;     ///< what Tweens::Kill(target) matches
   GameObject* owner = nullptr;  ///< the target's object, also matched
 

@@ -146,7 +146,7 @@ class TweenSystem {
   std::vector<uint32_t> deadTweens_, deadSequences_;         // waiting for a safe point
   int liveTweens_ = 0;
   int liveSequences_ = 0;
-  int busy_ = 0;  // > 0 while updating, iterating or inside a callback: no recycling
+  int busy_ = 0;          // > 0 while updating, iterating or inside a callback: no recycling
   bool garbage_ = false;  // an active entry died or was nested since the last collection
 };
 

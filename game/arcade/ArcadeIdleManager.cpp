@@ -72,7 +72,9 @@ void StopArrow() {
 
 /// The whole part of a stored level; stored levels are floats holding whole numbers.
 /// A damaged value (NaN, out of range) saturates instead of overflowing.
-int WholeLevel(float storedLevel) { return Norvel::SaturatingInt(std::trunc(static_cast<double>(storedLevel))); }
+int WholeLevel(float storedLevel) {
+  return Norvel::SaturatingInt(std::trunc(static_cast<double>(storedLevel)));
+}
 
 }  // namespace
 

@@ -17,8 +17,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/framework/ReferenceManager.h"
 #include "game/level/GateSpec.h"
-#include "game/player/FinishSpawner.h"
 #include "game/level/TrackRoad.h"
+#include "game/player/FinishSpawner.h"
 #include "game/world/Gate.h"
 
 using engine::Vec3;

@@ -271,17 +271,18 @@ bool LevelLayout::Check(const LevelLayout& layout, std::vector<std::string>& err
   if (layout.finish > length) error("finish", "beyond the end of the track (" + lengthText + ")");
   for (size_t i = 0; i < layout.ground.size(); ++i)
     if (layout.ground[i].x >= length)
-      error("track.ground[" + std::to_string(i) + "]", "starts beyond the end of the track (" + lengthText + ")");
+      error("track.ground[" + std::to_string(i) + "]",
+            "starts beyond the end of the track (" + lengthText + ")");
   const float halfWidth = layout.width * 0.5f;
   for (const LevelPlacement& p : layout.placements) {
-    if (p.distance > length)
-      error(p.path + ".distance", "beyond the end of the track (" + lengthText + ")");
+    if (p.distance > length) error(p.path + ".distance", "beyond the end of the track (" + lengthText + ")");
     if (std::fabs(p.side) > halfWidth)
       error(p.path + ".side", fmt::format("off the road (its half width is {:g})", halfWidth));
     std::error_code ec;
     const auto file = engine::ContentLoader::Root() / "templates" / (p.templateName + ".json");
     if (!engine::ContentLoader::IsPlainName(p.templateName))
-      error(p.path + ".template", "\"" + p.templateName + "\" is not a template name (no folders, no \"..\")");
+      error(p.path + ".template",
+            "\"" + p.templateName + "\" is not a template name (no folders, no \"..\")");
     else if (!std::filesystem::is_regular_file(file, ec))
       error(p.path + ".template", "unknown template \"" + p.templateName + "\"");
   }
@@ -304,7 +305,8 @@ void CheckLevelReferences(const json& j, const std::string& path, const std::str
     else if (!std::filesystem::is_regular_file(LevelLayout::FileOf(name), ec))
       errors.push_back(display + ": " + field + ": no level file \"" + name + ".json\" in content/levels/");
     else if (!engine::ContentLoader::InsideRoot(LevelLayout::FileOf(name)))
-      errors.push_back(display + ": " + field + ": the level \"" + name + "\" lies outside the content folder");
+      errors.push_back(display + ": " + field + ": the level \"" + name +
+                       "\" lies outside the content folder");
   };
   auto join = [&](const std::string& key) { return path.empty() ? key : path + "." + key; };
   if (j.is_array()) {

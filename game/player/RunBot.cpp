@@ -233,10 +233,11 @@ std::string RunBot::ResultLine(const char* result) const {
   const float multiplier = GlobalVariables::instance ? GlobalVariables::instance->scoreMultiplier : 0.0f;
   const double seconds = engine::Time::timeAsDouble() - startTime_;
   char line[256];
-  std::snprintf(line, sizeof line,
-                "level=%d kind=run result=%s chainsaws=%d coins=%d multiplier=%g arena=%s seconds=%.2f hash=%s",
-                startLevel_, result, p ? p->chainsawsPicked : 0, coins, static_cast<double>(multiplier),
-                ArenaResult().c_str(), seconds, Norvel::SceneHash::Current().c_str());
+  std::snprintf(
+      line, sizeof line,
+      "level=%d kind=run result=%s chainsaws=%d coins=%d multiplier=%g arena=%s seconds=%.2f hash=%s",
+      startLevel_, result, p ? p->chainsawsPicked : 0, coins, static_cast<double>(multiplier),
+      ArenaResult().c_str(), seconds, Norvel::SceneHash::Current().c_str());
   return line;
 }
 

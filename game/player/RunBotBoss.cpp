@@ -56,7 +56,8 @@ std::string RunBot::BossResultLine() const {
   const int coins = Norvel::GameData::instance ? Norvel::GameData::instance->Coins() : 0;
   const double seconds = engine::Time::timeAsDouble() - startTime_;
   char line[256];
-  std::snprintf(line, sizeof line, "level=%d kind=boss result=%s boss=%d health=%d/%d coins=%d seconds=%.2f hash=%s",
+  std::snprintf(line, sizeof line,
+                "level=%d kind=boss result=%s boss=%d health=%d/%d coins=%d seconds=%.2f hash=%s",
                 startLevel_, left <= 0.0f ? "win" : "lose", fight ? fight->bossIndex : -1,
                 static_cast<int>(std::floor(left)), fight ? static_cast<int>(fight->bossStartHealth) : 0,
                 coins, seconds, Norvel::SceneHash::Current().c_str());

@@ -40,8 +40,7 @@ bool LevelEnvironment::NextLevelIsBossFight(int level) {
   }
   // Integer remainder with the sign of the dividend, of a sum that may pass
   // the 32-bit range (a level of 2147483647 with an offset).
-  bossLevelProgress =
-      static_cast<int>((std::int64_t{level} + levelToFightBossOffset) % levelsBetweenBosses);
+  bossLevelProgress = static_cast<int>((std::int64_t{level} + levelToFightBossOffset) % levelsBetweenBosses);
   return bossLevelProgress == levelsBetweenBosses - 1;
 }
 

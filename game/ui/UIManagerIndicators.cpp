@@ -23,8 +23,8 @@ void UIManager::CashIndicator(const std::string& cashText, const engine::Vec3& p
   Indicate(cashIndicators, cashIndicatorIndex, cashText, pos, time);
 }
 
-void UIManager::Indicate(std::vector<engine::Ref<engine::ui::Text>>& pool, int& index, const std::string& text,
-                         const engine::Vec3& pos, float time) {
+void UIManager::Indicate(std::vector<engine::Ref<engine::ui::Text>>& pool, int& index,
+                         const std::string& text, const engine::Vec3& pos, float time) {
   if (pool.empty()) return;
   if (index < 0 || index >= static_cast<int>(pool.size())) index = 0;
   engine::ui::Text* label = pool[static_cast<size_t>(index)].get();

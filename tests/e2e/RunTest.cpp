@@ -40,8 +40,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 fs::path TestDir() {
   return fs::temp_directory_path() /
-         ("sawdash-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-          std::to_string(::getpid()));
+         ("sawdash-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+          "-" + std::to_string(::getpid()));
 }
 
 /// A game started the way the executable starts it, headless, in its own data folder.

@@ -251,7 +251,9 @@ TEST(WindowPlayTest, EveryShippedLevelPlayedByMouseToTheFinishWithoutAFallOrABlo
   ASSERT_GE(levels.size(), 3u);
   for (size_t level = 0; level < levels.size(); ++level) {
     SCOPED_TRACE("level index " + std::to_string(level));
-    const Played p = PlayLevel(static_cast<int>(level), fs::temp_directory_path() / ("sawdash-e2e-window-" + std::to_string(::getpid())));
+    const Played p =
+        PlayLevel(static_cast<int>(level),
+                  fs::temp_directory_path() / ("sawdash-e2e-window-" + std::to_string(::getpid())));
     std::printf("level %zu: %s at %.1f of %.1f after %d frames, %d blocked\n", level,
                 p.reachedFinish ? "finish line" : "stopped", p.distance, p.finish, p.frames, p.blocked);
     EXPECT_TRUE(p.failure.empty()) << p.failure;

@@ -28,7 +28,9 @@ class AnimatorTest : public ::testing::Test {
   void Frames(int n, float dt = 1.0f / 60) {
     for (int i = 0; i < n; ++i) rt.Frame(dt);
   }
-  static Quat LocalRotation(Animator* a, const char* path) { return a->transform()->Find(path)->localRotation(); }
+  static Quat LocalRotation(Animator* a, const char* path) {
+    return a->transform()->Find(path)->localRotation();
+  }
 
   Runtime rt;
 };
@@ -197,8 +199,9 @@ TEST_F(AnimatorTest, EveryParameterTheGameUsesIsUnderstood) {
     const char* controller;
     std::vector<const char*> parameters;
   } cases[] = {
-      {"Runner", {"Run", "Fall", "Attack", "LAttack", "RAttack", "Jumping", "JumpingAttack", "Naruto", "BossAttack",
-                  "Die", "Dance"}},
+      {"Runner",
+       {"Run", "Fall", "Attack", "LAttack", "RAttack", "Jumping", "JumpingAttack", "Naruto", "BossAttack",
+        "Die", "Dance"}},
       {"Zombie", {"Walk", "Run", "Talk"}},
       {"JumpPad", {"Jump"}},
       {"Boss", {"Hit", "HitLeft"}},
@@ -232,7 +235,8 @@ TEST_F(AnimatorTest, ControllerErrorsNameTheField) {
     "parameters": {"Go": "bool", "Fire": "trigger", "X": "float"},
     "states": [{"name": "A", "clip": "Idle"}, {"name": "B", "clip": "Moonwalk"}],
     "transitions": [{"from": "A", "to": "C", "when": ["Go"]}, {"from": "A", "to": "B", "when": ["!Fire", "Nope"]}]
-  })", "Bad", "content/animators/Bad.json", errors);
+  })",
+                                     "Bad", "content/animators/Bad.json", errors);
   EXPECT_EQ(c, nullptr);
   auto has = [&](const std::string& fragment) {
     for (auto& e : errors)
@@ -252,7 +256,8 @@ TEST_F(AnimatorTest, ControllerErrorsNameTheField) {
 TEST_F(AnimatorTest, ContentFileReplacesABuiltInAndABadOneFallsBack) {
   const auto root = std::filesystem::temp_directory_path() / "sawdash-anim-content";
   std::filesystem::create_directories(root / "animators");
-  std::ofstream(root / "animators" / "Zombie.json") << R"({"parameters": {"Walk": "bool"}, "defaultState": "Stand",
+  std::ofstream(root / "animators" / "Zombie.json")
+      << R"({"parameters": {"Walk": "bool"}, "defaultState": "Stand",
     "states": [{"name": "Stand", "clip": "ZombieIdle"}, {"name": "Walk", "clip": "ZombieWalk"}],
     "transitions": [{"from": "*", "to": "Walk", "when": ["Walk"]}, {"from": "*", "to": "Stand"}]})";
   std::ofstream(root / "animators" / "Boss.json") << R"({"states": 3})";
@@ -280,7 +285,8 @@ TEST_F(AnimatorTest, EveryClipGivesFinitePosesAndMirrorIsItsOwnInverse) {
     for (float t : {0.0f, 0.25f, 0.5f, 0.99f, 1.0f, 3.7f}) {
       Pose p = clip->Sample(t, clip->loop);
       for (const PartPose& part : p.parts) {
-        EXPECT_TRUE(std::isfinite(part.position.x) && std::isfinite(part.rotation.w) && std::isfinite(part.scale.y))
+        EXPECT_TRUE(std::isfinite(part.position.x) && std::isfinite(part.rotation.w) &&
+                    std::isfinite(part.scale.y))
             << name;
         EXPECT_NEAR(glm::length(part.rotation), 1.0f, 1e-3f) << name;
       }

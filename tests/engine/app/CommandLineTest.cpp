@@ -33,8 +33,9 @@ TEST(CommandLineTest, TheBotsTapRate) {
 }
 
 TEST(CommandLineTest, FlagsAndValuesInBothSpellings) {
-  auto parsed = ParseCommandLine(std::vector<std::string>{"--headless", "--frames", "120", "--fps=30", "--seed",
-                                                          "42", "--data-dir=/tmp/sd", "--autoplay", "--levels", "3"});
+  auto parsed =
+      ParseCommandLine(std::vector<std::string>{"--headless", "--frames", "120", "--fps=30", "--seed", "42",
+                                                "--data-dir=/tmp/sd", "--autoplay", "--levels", "3"});
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
   const auto& o = parsed.options;
   EXPECT_TRUE(o.headless);
@@ -47,8 +48,8 @@ TEST(CommandLineTest, FlagsAndValuesInBothSpellings) {
 }
 
 TEST(CommandLineTest, ScreenshotFrameAndSize) {
-  auto parsed = ParseCommandLine(std::vector<std::string>{"--headless", "--screenshot", "shot.png", "--frame", "12",
-                                                          "--size", "360x640"});
+  auto parsed = ParseCommandLine(std::vector<std::string>{"--headless", "--screenshot", "shot.png", "--frame",
+                                                          "12", "--size", "360x640"});
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
   EXPECT_EQ(parsed.options.frames, 12);
   EXPECT_EQ(parsed.options.width, 360);
@@ -71,17 +72,20 @@ TEST(CommandLineTest, RecordReplayAndProfileKeepTheCommandLineAsGiven) {
 }
 
 TEST(CommandLineTest, ReportModes) {
-  auto parsed = ParseCommandLine(
-      std::vector<std::string>{"--level-report", "--jobs", "4", "--report-doc", "docs/levels.md", "--economy=60"});
+  auto parsed = ParseCommandLine(std::vector<std::string>{"--level-report", "--jobs", "4", "--report-doc",
+                                                          "docs/levels.md", "--economy=60"});
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
   EXPECT_TRUE(parsed.options.levelReport);
   EXPECT_EQ(parsed.options.jobs, 4);
   EXPECT_EQ(parsed.options.economyLevels, 60);
   EXPECT_EQ(parsed.options.reportDoc, std::filesystem::path("docs/levels.md"));
   EXPECT_FALSE(ParseCommandLine(std::vector<std::string>{}).options.levelReport);
-  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--economy", "0"}).error, HasSubstr("--economy: expected"));
-  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--jobs", "many"}).error, HasSubstr("--jobs: expected"));
-  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--report-doc="}).error, HasSubstr("--report-doc: expected"));
+  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--economy", "0"}).error,
+              HasSubstr("--economy: expected"));
+  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--jobs", "many"}).error,
+              HasSubstr("--jobs: expected"));
+  EXPECT_THAT(ParseCommandLine(std::vector<std::string>{"--report-doc="}).error,
+              HasSubstr("--report-doc: expected"));
 }
 
 TEST(CommandLineTest, AdOutcomesForScriptedRuns) {

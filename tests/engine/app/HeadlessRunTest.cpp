@@ -23,7 +23,8 @@ struct RunResult {
 
 // Test binaries and the game are built into the same bin/ folder.
 std::filesystem::path GameBinary() {
-  if (const char* bin = std::getenv("SAWDASH_BIN"); bin && *bin) return std::filesystem::path(bin) / "sawdash";
+  if (const char* bin = std::getenv("SAWDASH_BIN"); bin && *bin)
+    return std::filesystem::path(bin) / "sawdash";
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sawdash";
 }
 
@@ -40,12 +41,13 @@ RunResult RunGame(const std::string& args) {
 }
 
 class HeadlessRunTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(GameBinary())) << GameBinary();
     // CTest runs tests in parallel: each needs its own folder.
-    dir_ = std::filesystem::temp_directory_path() /
-           ("sawdash-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("sawdash-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -141,7 +143,8 @@ TEST_F(HeadlessRunTest, DumpPrefsChangesCreatesAndMovesNoFile) {
 TEST_F(HeadlessRunTest, DumpPrefsOnAFreshFolder) {
   auto r = RunGame("--dump-prefs " + DataDir());
   EXPECT_EQ(r.status, 0);
-  EXPECT_THAT(r.output, ::testing::HasSubstr("no stored values yet"));  // on stderr, so KEY=VALUE output stays clean
+  EXPECT_THAT(r.output,
+              ::testing::HasSubstr("no stored values yet"));  // on stderr, so KEY=VALUE output stays clean
 }
 
 }  // namespace

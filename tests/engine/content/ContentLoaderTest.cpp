@@ -29,7 +29,7 @@ struct Wave {
 
 class Spawner : public Behaviour {
   SAWDASH_COMPONENT(Spawner)
-public:
+ public:
   int level = 1;
   float speed = 1;
   bool loop = false;
@@ -56,8 +56,10 @@ public:
 SAWDASH_REGISTER_COMPONENT(Spawner);
 
 class ContentLoaderTest : public ::testing::Test {
-protected:
-  GameObject* Load(const std::string& text) { return ContentLoader::LoadTemplateText(text, "test.json", &errors); }
+ protected:
+  GameObject* Load(const std::string& text) {
+    return ContentLoader::LoadTemplateText(text, "test.json", &errors);
+  }
   Runtime rt;
   ContentErrors errors;
 };
@@ -99,7 +101,8 @@ TEST_F(ContentLoaderTest, ErrorsNameTheFileAndTheField) {
   } cases[] = {
       {R"({"name": "A", "components": [{"type": "Spawner", "level": "high"}]})",
        "test.json: components[0].level: expected integer"},
-      {R"({"name": "A", "components": [{"type": "Spawner", "lvl": 3}]})", "test.json: components[0].lvl: unknown field"},
+      {R"({"name": "A", "components": [{"type": "Spawner", "lvl": 3}]})",
+       "test.json: components[0].lvl: unknown field"},
       {R"({"name": "A", "components": [{"type": "Nope"}]})",
        "test.json: components[0].type: unknown component type \"Nope\""},
       {R"({"name": "A", "layer": 40})", "test.json: layer: expected integer 0..31"},
@@ -136,13 +139,14 @@ TEST_F(ContentLoaderTest, MessagesQuoteAtMost64CharactersOfAName) {
                 "test.json", &errs),
             nullptr);
   ASSERT_EQ(errs.messages.size(), 2u);
-  EXPECT_EQ(errs.messages[0], "test.json: components[0].type: unknown component type \"" + std::string(64, 'N') +
-                                  "\"… (100000 bytes)");
+  EXPECT_EQ(errs.messages[0], "test.json: components[0].type: unknown component type \"" +
+                                  std::string(64, 'N') + "\"… (100000 bytes)");
   EXPECT_EQ(errs.messages[1], "test.json: components[1].type: unknown component type \"Bad\\nLine\"");
 }
 
 TEST_F(ContentLoaderTest, BrokenReferencesAndSyntaxAreReported) {
-  EXPECT_EQ(Load(R"({"name": "A", "components": [{"type": "Spawner", "target": {"ref": "Missing"}}]})"), nullptr);
+  EXPECT_EQ(Load(R"({"name": "A", "components": [{"type": "Spawner", "target": {"ref": "Missing"}}]})"),
+            nullptr);
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_THAT(errors.messages[0], HasSubstr("test.json: components[0].target"));
   errors = {};
@@ -189,7 +193,7 @@ TEST_F(ContentLoaderTest, SceneInstancesTemplatesWithOverrides) {
 
 class AwakeCount : public Behaviour {
   SAWDASH_COMPONENT(AwakeCount)
-public:
+ public:
   static inline int awakes = 0;
   void Awake() override { ++awakes; }
 };
@@ -201,7 +205,8 @@ TEST_F(ContentLoaderTest, NestedTemplateInstancesStayAsleepInTheStore) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / "sawdash-content-nested";
   fs::create_directories(root / "templates");
-  std::ofstream(root / "templates" / "wheel.json") << R"({"name": "wheel", "components": [{"type": "AwakeCount"}]})";
+  std::ofstream(root / "templates" / "wheel.json")
+      << R"({"name": "wheel", "components": [{"type": "AwakeCount"}]})";
   const fs::path previous = ContentLoader::Root();
   ContentLoader::SetRoot(root);
   AwakeCount::awakes = 0;

@@ -11,7 +11,7 @@ namespace {
 
 class Listener : public Behaviour {
   SAWDASH_COMPONENT(Listener)
-public:
+ public:
   int total = 0;
   int other = 0;
   void OnValue(int v) { total += v; }

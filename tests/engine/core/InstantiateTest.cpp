@@ -42,7 +42,7 @@ TEST(InstantiateTest, CopiesFieldsAndRemapsReferencesInsideTheTree) {
 
 class AwakeCounter : public Behaviour {
   SAWDASH_COMPONENT(AwakeCounter)
-public:
+ public:
   static inline int childrenSeenAtAwake = -1;
   void Awake() override { childrenSeenAtAwake = transform()->childCount(); }
 };

@@ -21,7 +21,7 @@ struct Spawner : Behaviour {
     if (spawned) return;
     auto* go = rt->CreateObject("late", nullptr);
     spawned = go->AddComponent<Probe>();
-    }
+  }
 };
 
 struct Killer : Behaviour {
@@ -60,7 +60,7 @@ struct Thrower : Behaviour {
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { CallLog().clear(); }
   Probe* MakeProbe(const std::string& label, Transform* parent = nullptr) {
     auto* go = rt.CreateObject(label, parent);
@@ -91,7 +91,8 @@ TEST_F(LifecycleTest, DestroyRunsDisableThenDestroyAtEndOfFrame) {
   EXPECT_FALSE(handle);
   // The frame in which the destroy was queued... it was queued between frames,
   // so it applies at the end of the next frame, after that frame's calls.
-  EXPECT_THAT(CallLog(), ElementsAre("a.Update", "a.LateUpdate", "a.FixedUpdate", "a.OnDisable", "a.OnDestroy"));
+  EXPECT_THAT(CallLog(),
+              ElementsAre("a.Update", "a.LateUpdate", "a.FixedUpdate", "a.OnDisable", "a.OnDestroy"));
 }
 
 TEST_F(LifecycleTest, ObjectCreatedDuringUpdateStartsNextFrame) {
@@ -190,8 +191,8 @@ TEST_F(LifecycleTest, SceneLoadDisablesAndDestroysTheOldSceneAtEndOfFrame) {
   CallLog().clear();
   rt.LoadScene(0);
   rt.Frame(kFrame);
-  EXPECT_THAT(CallLog(), ElementsAre("s1.Update", "s1.LateUpdate", "s1.FixedUpdate", "s1.OnDisable", "s1.OnDestroy",
-                                     "s2.Awake", "s2.OnEnable"));
+  EXPECT_THAT(CallLog(), ElementsAre("s1.Update", "s1.LateUpdate", "s1.FixedUpdate", "s1.OnDisable",
+                                     "s1.OnDestroy", "s2.Awake", "s2.OnEnable"));
   CallLog().clear();
   rt.Frame(kFrame);
   EXPECT_THAT(CallLog(), ElementsAre("s2.Start", "s2.Update", "s2.LateUpdate", "s2.FixedUpdate"));

@@ -16,7 +16,7 @@ inline std::vector<std::string>& CallLog() {
 
 class Probe : public Behaviour {
   SAWDASH_COMPONENT(Probe)
-public:
+ public:
   int updates = 0;
 
   void Awake() override { Record("Awake"); }
@@ -32,7 +32,7 @@ public:
   void OnDestroy() override { Record("OnDestroy"); }
   void OnApplicationQuit() override { Record("OnApplicationQuit"); }
 
-private:
+ private:
   void Record(const char* call) { CallLog().push_back(gameObject()->name() + "." + call); }
 };
 

@@ -13,7 +13,7 @@ constexpr float kFrame = 0.1f;
 
 class Runner : public Behaviour {
   SAWDASH_COMPONENT(Runner)
-public:
+ public:
   std::vector<std::string> marks;
   bool ready = false;
 
@@ -94,7 +94,7 @@ public:
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { r = rt.CreateObject("runner", nullptr)->AddComponent<Runner>(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) rt.Frame(kFrame);

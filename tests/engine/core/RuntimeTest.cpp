@@ -13,7 +13,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class Manager : public Behaviour {
   SAWDASH_COMPONENT(Manager)
-public:
+ public:
   static inline Ref<Manager> instance;
   void Awake() override { ClaimInstance(instance, this); }
 };
@@ -144,7 +144,7 @@ TEST(RuntimeTest, ReparentingAcrossScenesMovesTheObjectToItsRootsScene) {
 
 class ImmediateLoader : public Behaviour {
   SAWDASH_COMPONENT(ImmediateLoader)
-public:
+ public:
   int loads = 0;
   void Update() override {
     Runtime::Current().LoadSceneImmediate(0);
@@ -154,7 +154,7 @@ public:
 
 class FrameCounter : public Behaviour {
   SAWDASH_COMPONENT(FrameCounter)
-public:
+ public:
   int updates = 0, lateUpdates = 0;
   void Update() override { ++updates; }
   void LateUpdate() override { ++lateUpdates; }

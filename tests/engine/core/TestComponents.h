@@ -23,7 +23,7 @@ struct Stats {
 /// A behaviour with one field of every kind, for loader and copier tests.
 class Sample : public Behaviour {
   SAWDASH_COMPONENT(Sample)
-public:
+ public:
   bool flag = false;
   int level = 1;
   float speed = 2.5f;

@@ -18,8 +18,10 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
 }
 
 class TransformTest : public ::testing::Test {
-protected:
-  Transform* Make(const char* name, Transform* parent = nullptr) { return rt.CreateObject(name, parent)->transform(); }
+ protected:
+  Transform* Make(const char* name, Transform* parent = nullptr) {
+    return rt.CreateObject(name, parent)->transform();
+  }
   Runtime rt;
 };
 

@@ -154,10 +154,11 @@ TEST_F(InputFixture, TheMouseIsFingerZeroWhileNoTouchIsDown) {
 }
 
 TEST_F(InputFixture, SyntheticAndForeignEventsAreIgnored) {
-  In().HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));  // mouse made from touch
-  In().HandleSdlEvent(Touch(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.1f, 0.1f));              // touch made from mouse
+  In().HandleSdlEvent(
+      Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));   // mouse made from touch
+  In().HandleSdlEvent(Touch(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 0.1f, 0.1f));  // touch made from mouse
   In().HandleSdlEvent(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
-  In().HandleSdlEvent(Touch(SDL_FINGERUP, 1, 5, 0.1f, 0.1f));     // up without down
+  In().HandleSdlEvent(Touch(SDL_FINGERUP, 1, 5, 0.1f, 0.1f));      // up without down
   In().HandleSdlEvent(Touch(SDL_FINGERMOTION, 1, 5, 0.1f, 0.1f));  // move without down
   In().HandleSdlEvent(Touch(SDL_FINGERDOWN, 1, 6, NAN, 0.1f));     // broken coordinates
   SDL_Event quit{};
@@ -184,7 +185,7 @@ TEST_F(InputFixture, LosingFocusLiftsEveryFingerAndKey) {
 }
 
 TEST_F(InputFixture, TheOverInterfaceTestAsksTheInstalledQuery) {
-  EXPECT_FALSE(In().IsOverUi(Vec2(10, 10)));  // nothing installed: never
+  EXPECT_FALSE(In().IsOverUi(Vec2(10, 10)));               // nothing installed: never
   In().SetOverUiQuery([](Vec2 p) { return p.y > 1000; });  // a bottom bar
   EXPECT_TRUE(In().IsOverUi(Vec2(10, 1100)));
   In().InjectFingerDown(0, Vec2(10, 1100));

@@ -21,7 +21,7 @@ namespace engine::test {
 /// "set 0 d(dx,dy)", "up 0 tap".
 class FingerLog final : public Behaviour {
   SAWDASH_COMPONENT(FingerLog)
-public:
+ public:
   std::vector<std::string> lines;
   void OnEnable() override {
     auto& in = InputSystem::Current();
@@ -36,12 +36,15 @@ public:
     in.onFingerUp.Remove(this, &FingerLog::OnFingerUp);
   }
   void OnFingerDown(const Finger& f) {
-    lines.push_back(fmt::format("down {} ({:.0f},{:.0f})", f.Index(), f.ScreenPosition().x, f.ScreenPosition().y));
+    lines.push_back(
+        fmt::format("down {} ({:.0f},{:.0f})", f.Index(), f.ScreenPosition().x, f.ScreenPosition().y));
   }
   void OnFingerSet(const Finger& f) {
     lines.push_back(fmt::format("set {} d({:.0f},{:.0f})", f.Index(), f.ScreenDelta().x, f.ScreenDelta().y));
   }
-  void OnFingerUp(const Finger& f) { lines.push_back(fmt::format("up {}{}", f.Index(), f.Tap() ? " tap" : "")); }
+  void OnFingerUp(const Finger& f) {
+    lines.push_back(fmt::format("up {}{}", f.Index(), f.Tap() ? " tap" : ""));
+  }
   std::vector<std::string> Take() {
     auto out = std::move(lines);
     lines.clear();
@@ -52,7 +55,7 @@ public:
 using Lines = std::vector<std::string>;
 
 class InputFixture : public ::testing::Test {
-protected:
+ protected:
   static constexpr float kFrame = 1.0f / 60.0f;
   InputFixture() {
     Screen::Set(720, 1280);

@@ -42,14 +42,15 @@ TEST_F(InputFixture, AScriptDrivesTheSameEventsAsRealInput) {
   Runtime rt;
   auto* scripted = GameObject::Create("Listener")->AddComponent<FingerLog>();
   InputScript script;
-  ASSERT_TRUE(InputScript::Parse("# a drag to the right with key B\n"
-                                 "0.1 down 0 360 900\n"
-                                 "0.15 move 0 420 900\n"
-                                 "0.2 move 0 480 890\n"
-                                 "0.2 key B\n"
-                                 "0.2166 up 0 480 890\n"
-                                 "0.2166 keyup b\n",
-                                 "drag.script", script));
+  ASSERT_TRUE(
+      InputScript::Parse("# a drag to the right with key B\n"
+                         "0.1 down 0 360 900\n"
+                         "0.15 move 0 420 900\n"
+                         "0.2 move 0 480 890\n"
+                         "0.2 key B\n"
+                         "0.2166 up 0 480 890\n"
+                         "0.2166 keyup b\n",
+                         "drag.script", script));
   InputSystem::Current().Play(script);
   std::vector<bool> scriptedKeys;
   for (int i = 0; i < 16; ++i) {
@@ -96,17 +97,18 @@ TEST_F(InputFixture, DragAndTapHelpersBuildTimedEvents) {
 TEST_F(InputFixture, BadScriptLinesAreSkippedWithTheirLineNumber) {
   LogCapture capture;
   InputScript s;
-  EXPECT_FALSE(InputScript::Parse("0.1 down 0 10 10\n"
-                                  "soon down 0 10 10\n"
-                                  "0.2 down -1 10 10\n"
-                                  "0.3 move 0 10\n"
-                                  "0.4 key Nope\n"
-                                  "0.5 jump\n"
-                                  "-1 key N\n"
-                                  "0.6 up 0 10 nan\n"
-                                  "\n   # only a comment\n"
-                                  "0.7 up 0 10 10   # trailing comment\n",
-                                  "level3.script", s));
+  EXPECT_FALSE(
+      InputScript::Parse("0.1 down 0 10 10\n"
+                         "soon down 0 10 10\n"
+                         "0.2 down -1 10 10\n"
+                         "0.3 move 0 10\n"
+                         "0.4 key Nope\n"
+                         "0.5 jump\n"
+                         "-1 key N\n"
+                         "0.6 up 0 10 nan\n"
+                         "\n   # only a comment\n"
+                         "0.7 up 0 10 10   # trailing comment\n",
+                         "level3.script", s));
   EXPECT_EQ(s.Events().size(), 2u);
   for (int line : {2, 3, 4, 5, 6, 7, 8})
     EXPECT_EQ(capture.CountContaining(fmt::format("level3.script: line {}:", line)), 1) << line;

@@ -13,7 +13,7 @@ void ExpectAt(Vec2 a, Vec2 b) {
 }
 
 class JoystickTest : public InputFixture {
-protected:
+ protected:
   JoystickTest() {
     stick = GameObject::Create("Joystick")->AddComponent<Joystick>();
     stick->area = Vec4(0.0f, 0.5f, 1.0f, 0.5f);  // the lower half of the screen

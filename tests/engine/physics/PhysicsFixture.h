@@ -23,7 +23,7 @@ namespace engine::test {
 /// Records "enter:Other", "stay:Other", "exit:Other".
 class TriggerLog final : public Behaviour {
   SAWDASH_COMPONENT(TriggerLog)
-public:
+ public:
   std::vector<std::string> events;
   void OnTriggerEnter(Collider* other) override { events.push_back("enter:" + other->gameObject()->name()); }
   void OnTriggerStay(Collider* other) override { events.push_back("stay:" + other->gameObject()->name()); }
@@ -38,7 +38,7 @@ public:
 using Events = std::vector<std::string>;
 
 class PhysicsFixture : public ::testing::Test {
-protected:
+ protected:
   static constexpr float kStep = 0.02f;
 
   /// One frame of exactly one physics step.

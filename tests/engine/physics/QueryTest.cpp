@@ -13,7 +13,7 @@ constexpr int kGround = 3;
 constexpr int kTarget = 8;
 
 class Queries : public PhysicsFixture {
-protected:
+ protected:
   Queries() {
     ground = Object("Ground", Vec3(0, -0.5f, 0));
     Box(ground, Vec3(40, 1, 40));
@@ -64,7 +64,8 @@ TEST_F(Queries, RayHonoursTheLayerMask) {
   ASSERT_TRUE(Physics::Raycast(Vec3(0, 5, 5), Vec3(0, -1, 0), hit));
   EXPECT_EQ(hit.collider->gameObject(), target);
   EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 5), Vec3(0, -1, 0), hit, Physics::kInfinity, 0));
-  EXPECT_FALSE(Physics::Raycast(Vec3(0, 5, 5), Vec3(0, -1, 0), hit, Physics::kInfinity, Physics::LayerBit(20)));
+  EXPECT_FALSE(
+      Physics::Raycast(Vec3(0, 5, 5), Vec3(0, -1, 0), hit, Physics::kInfinity, Physics::LayerBit(20)));
 }
 
 TEST_F(Queries, ARayStartingInsideAColliderPassesThroughIt) {
@@ -100,7 +101,8 @@ TEST_F(Queries, ChangesThisFrameAreSeen) {
   ASSERT_TRUE(Physics::Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), hit));
   EXPECT_EQ(hit.collider->gameObject(), fresh);
   fresh->SetLayer(kTarget + 1);
-  ASSERT_TRUE(Physics::Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), hit, Physics::kInfinity, Physics::LayerBit(kTarget)));
+  ASSERT_TRUE(
+      Physics::Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), hit, Physics::kInfinity, Physics::LayerBit(kTarget)));
   EXPECT_EQ(hit.collider->gameObject(), target);
   DestroyImmediate(fresh);
   ASSERT_TRUE(Physics::Raycast(Vec3(0, 1, 0), Vec3(0, 0, 1), hit));

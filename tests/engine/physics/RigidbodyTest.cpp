@@ -8,7 +8,7 @@ namespace engine::test {
 namespace {
 
 class Dynamics : public PhysicsFixture {
-protected:
+ protected:
   Dynamics() {
     ground = Object("Ground", Vec3(0, -0.5f, 0));
     Box(ground, Vec3(100, 1, 100));
@@ -190,8 +190,10 @@ TEST_P(ForceModes, ScaleByMassAndStepAsNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ForceModes,
-                         ::testing::Values(ForceCase{ForceMode::VelocityChange, 10.0f}, ForceCase{ForceMode::Impulse, 5.0f},
-                                           ForceCase{ForceMode::Acceleration, 0.2f}, ForceCase{ForceMode::Force, 0.1f}));
+                         ::testing::Values(ForceCase{ForceMode::VelocityChange, 10.0f},
+                                           ForceCase{ForceMode::Impulse, 5.0f},
+                                           ForceCase{ForceMode::Acceleration, 0.2f},
+                                           ForceCase{ForceMode::Force, 0.1f}));
 
 TEST_F(Dynamics, ADisabledRigidBodyLeavesItsCollidersStatic) {
   GameObject* crate = Object("Crate", Vec3(0, 3, 0));

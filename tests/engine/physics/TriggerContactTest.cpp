@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace engine::test {
@@ -14,7 +14,7 @@ namespace {
 // Destroys the object it touches and leaves a new trigger in its place.
 class Destroyer final : public Behaviour {
   SAWDASH_COMPONENT(Destroyer)
-public:
+ public:
   void OnTriggerEnter(Collider* other) override {
     // The way pickups go: the touched object is destroyed at once, and a
     // new trigger appears where it was.
@@ -29,14 +29,14 @@ public:
 // Throws from every trigger call, as game code with a bug might.
 class ThrowingReceiver final : public Behaviour {
   SAWDASH_COMPONENT(ThrowingReceiver)
-public:
+ public:
   void OnTriggerEnter(Collider*) override { throw std::runtime_error("enter"); }
 };
 
 // Notes the clock and the order of calls in a trigger callback.
 class StepProbe final : public Behaviour {
   SAWDASH_COMPONENT(StepProbe)
-public:
+ public:
   float dt = -1;
   bool fixedUpdateRan = false, fixedBeforeTrigger = false;
   void FixedUpdate() override { fixedUpdateRan = true; }
@@ -49,7 +49,7 @@ public:
 // Replaces the whole scene from inside a contact.
 class SceneSwapper final : public Behaviour {
   SAWDASH_COMPONENT(SceneSwapper)
-public:
+ public:
   int calls = 0;
   void OnTriggerEnter(Collider*) override {
     ++calls;
@@ -60,7 +60,7 @@ public:
 // The runner's layout: the root carries the rigid body and the controller,
 // the body collider sits on a child; the track item is a static trigger.
 class RunnerContact : public PhysicsFixture {
-protected:
+ protected:
   RunnerContact() {
     root = Object("Root", Vec3(0, 0, -5));
     Body(root, /*kinematic=*/true);
@@ -225,7 +225,8 @@ TEST_F(PhysicsFixture, EachSolidColliderOfABodyIsReportedByItself) {
   Step();
   EXPECT_EQ(log->Take(), (Events{"enter:Left"}));
   zone->SetLayer(5);
-  ASSERT_TRUE(Physics::Raycast(Vec3(-2, 5, 0), Vec3(0, -1, 0), hit, Physics::kInfinity, ~Physics::LayerBit(5)));
+  ASSERT_TRUE(
+      Physics::Raycast(Vec3(-2, 5, 0), Vec3(0, -1, 0), hit, Physics::kInfinity, ~Physics::LayerBit(5)));
   EXPECT_EQ(hit.collider->gameObject(), left);
   GameObject* extra = Object("Extra", Vec3(-2, 0, 3), root->transform());
   Sphere(extra, 0.5f);
@@ -240,7 +241,8 @@ TEST_F(PhysicsFixture, ACallbackThatReplacesTheSceneEndsTheStepsDelivery) {
   Sphere(probe, 3.0f, true);
   Body(probe, true);
   auto* swapper = probe->AddComponent<SceneSwapper>();
-  for (const char* name : {"One", "Two", "Three"}) Box(Object(name, Vec3(0.5f, 0, 0)))->gameObject()->AddComponent<TriggerLog>();
+  for (const char* name : {"One", "Two", "Three"})
+    Box(Object(name, Vec3(0.5f, 0, 0)))->gameObject()->AddComponent<TriggerLog>();
   Ref<SceneSwapper> alive = swapper;
   Step();
   EXPECT_FALSE(alive);
@@ -308,7 +310,9 @@ TEST_P(NarrowPhase, ContactsAreExactNotBoundingBoxes) {
   GameObject* other = Object("Other", c.apart);
   Body(other, true);
   switch (c.shape) {
-    case ColliderShape::Sphere: Sphere(other, 1.0f); break;
+    case ColliderShape::Sphere:
+      Sphere(other, 1.0f);
+      break;
     case ColliderShape::Box:
       Box(other, Vec3(2.0f));
       other->transform()->SetRotation(math::Euler(0, 45, 0));
@@ -319,7 +323,8 @@ TEST_P(NarrowPhase, ContactsAreExactNotBoundingBoxes) {
       cap->SetHeight(4.0f);
       break;
     }
-    case ColliderShape::ConvexMesh: break;
+    case ColliderShape::ConvexMesh:
+      break;
   }
   Step(2);
   EXPECT_EQ(World().ContactCount(), 0u) << c.name;

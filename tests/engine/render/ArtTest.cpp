@@ -23,9 +23,9 @@ TEST_F(ArtTest, PrimitivesHaveTheirSizesAndOutwardFaces) {
     Vec3 size;
     bool closed;  // convex and closed: every face points away from the centre
   } cases[] = {
-      {"Box", {1, 1, 1}, true},      {"Sphere", {1, 1, 1}, true},  {"Cylinder", {1, 2, 1}, true},
-      {"Capsule", {1, 2, 1}, true},  {"Plane", {10, 0, 10}, false}, {"Quad", {1, 1, 0}, false},
-      {"Disc", {1, 0, 1}, false},    {"Cone", {1, 1, 1}, true},
+      {"Box", {1, 1, 1}, true},     {"Sphere", {1, 1, 1}, true},   {"Cylinder", {1, 2, 1}, true},
+      {"Capsule", {1, 2, 1}, true}, {"Plane", {10, 0, 10}, false}, {"Quad", {1, 1, 0}, false},
+      {"Disc", {1, 0, 1}, false},   {"Cone", {1, 1, 1}, true},
   };
   for (const Case& c : cases) {
     MeshData m;
@@ -68,8 +68,8 @@ TEST_F(ArtTest, RigHasTheNamedJointsAndCopiesWithoutDoubling) {
   // Built at Awake, which ran when it was added; build explicitly for this style.
   GameObject* z2 = GameObject::Create("Zombie2");
   CharacterRig::Build(z2, "Zombie");
-  for (const char* part : {"Hips", "Hips/Spine", "Hips/Spine/Head", "Hips/Spine/ArmL", "Hips/Spine/ArmR", "Hips/LegL",
-                           "Hips/LegR", "Hips/Spine/Head/HeadMesh"})
+  for (const char* part : {"Hips", "Hips/Spine", "Hips/Spine/Head", "Hips/Spine/ArmL", "Hips/Spine/ArmR",
+                           "Hips/LegL", "Hips/LegR", "Hips/Spine/Head/HeadMesh"})
     EXPECT_NE(z2->transform()->Find(part), nullptr) << part;
   EXPECT_NEAR(z2->transform()->Find("Hips")->localPosition().y, CharacterRig::HipHeight(), 1e-5f);
   auto* head = z2->transform()->Find("Hips/Spine/Head/HeadMesh")->gameObject()->GetComponent<MeshRenderer>();
@@ -104,7 +104,7 @@ TEST_F(ArtTest, RichTextTagsBecomeRuns) {
     const char* text;
     const char* plain;
   } cases[] = {
-      {"<size=5>Lv</size>7", "Lv7"}, {"<b>bold</b>", "bold"}, {"a < b", "a < b"},
+      {"<size=5>Lv</size>7", "Lv7"}, {"<b>bold</b>", "bold"},   {"a < b", "a < b"},
       {"<size=oops>x", "x"},         {"</size></color>y", "y"}, {"", ""},
       {"two\nlines", "two\nlines"},  {"<unknown>z", "z"},
   };

@@ -19,7 +19,7 @@ TEST_F(CameraTest, WorldToScreenTable) {
       {{0, 0, 10}, {360, 640, 10}},
       {{10 * aspect, 0, 10}, {720, 640, 10}},
       {{-10 * aspect, 0, 10}, {0, 640, 10}},
-      {{0, 10, 10}, {360, 0, 10}},     // up is the top of the screen (y down)
+      {{0, 10, 10}, {360, 0, 10}},  // up is the top of the screen (y down)
       {{0, -5, 10}, {360, 960, 10}},
       {{0, 0, 2}, {360, 640, 2}},
   };

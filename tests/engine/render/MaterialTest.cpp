@@ -85,7 +85,8 @@ TEST_F(MaterialTest, DefinitionsFromTextWithProblemsNamed) {
     "Road": {"color": "#808080", "texture": "Checker", "textureScale": [1, 8]},
     "Glass": {"color": [1, 1, 1, 0.4], "transparent": true},
     "Bad": {"color": "green", "transparent": 3, "shiny": true}
-  })", "content/materials.json"));
+  })",
+                                         "content/materials.json"));
   auto road = MaterialLibrary::Find("Road");
   ASSERT_NE(road, nullptr);
   EXPECT_NEAR(road->color().x, 128 / 255.0f, 1e-3f);
@@ -131,7 +132,8 @@ TEST_F(MaterialTest, ContentNamesMeshesMaterialsAndMaterialFields) {
       {"type": "MeshFilter", "mesh": "Cylinder"},
       {"type": "MeshRenderer", "materials": ["GateGreen", "GateFrame"], "color": "#ff0000"},
       {"type": "ParticleSystem", "preset": "Blood", "startColor": "#00ff00"}
-    ]})", "templates/gate.json", &errors);
+    ]})",
+                                                  "templates/gate.json", &errors);
   ASSERT_NE(t, nullptr) << (errors.messages.empty() ? "" : errors.messages[0]);
   GameObject* go = Instantiate(t);
   auto* r = go->GetComponent<MeshRenderer>();
@@ -143,7 +145,6 @@ TEST_F(MaterialTest, ContentNamesMeshesMaterialsAndMaterialFields) {
   EXPECT_EQ(ps->preset(), "Blood");
   EXPECT_EQ(ps->startColor, Color(0, 1, 0, 1)) << "values after the preset win";
   EXPECT_GT(ps->gravityModifier, 0) << "the preset's other values stay";
-
 }
 
 TEST_F(MaterialTest, MaterialAndTextureFieldsLoadByNameAndCopyShared) {
@@ -151,7 +152,8 @@ TEST_F(MaterialTest, MaterialAndTextureFieldsLoadByNameAndCopyShared) {
   GameObject* t = ContentLoader::LoadTemplateText(R"({
     "name": "Holder", "components": [
       {"type": "MaterialHolder", "mat": {"material": "Transparent"}, "tex": {"texture": "Stripes"}}
-    ]})", "templates/holder.json", &errors);
+    ]})",
+                                                  "templates/holder.json", &errors);
   ASSERT_NE(t, nullptr) << (errors.messages.empty() ? "" : errors.messages[0]);
   GameObject* go = Instantiate(t);
   auto* h = go->GetComponent<MaterialHolder>();

@@ -33,7 +33,8 @@ class RenderFixture : public ::testing::Test {
     return go->AddComponent<Camera>();
   }
 
-  MeshRenderer* MakeShape(const char* mesh, Vec3 position, std::shared_ptr<Material> mat, Vec3 scale = Vec3(1.0f)) {
+  MeshRenderer* MakeShape(const char* mesh, Vec3 position, std::shared_ptr<Material> mat,
+                          Vec3 scale = Vec3(1.0f)) {
     GameObject* go = GameObject::Create(mesh);
     go->transform()->SetPosition(position);
     go->transform()->SetLocalScale(scale);
@@ -85,7 +86,8 @@ class GlFixture : public RenderFixture {
     } else {
       std::error_code ec;
       const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-      dir = ec ? std::filesystem::temp_directory_path() / "sawdash-artifacts" : exe.parent_path().parent_path() / "artifacts";
+      dir = ec ? std::filesystem::temp_directory_path() / "sawdash-artifacts"
+               : exe.parent_path().parent_path() / "artifacts";
     }
     std::filesystem::create_directories(dir);
     return dir;
@@ -98,8 +100,10 @@ class GlFixture : public RenderFixture {
 };
 
 /// Channels within `tolerance` of the expected 0..255 values.
-inline ::testing::AssertionResult ColorNear(const std::array<uint8_t, 4>& px, int r, int g, int b, int tolerance = 6) {
-  if (std::abs(px[0] - r) <= tolerance && std::abs(px[1] - g) <= tolerance && std::abs(px[2] - b) <= tolerance)
+inline ::testing::AssertionResult ColorNear(const std::array<uint8_t, 4>& px, int r, int g, int b,
+                                            int tolerance = 6) {
+  if (std::abs(px[0] - r) <= tolerance && std::abs(px[1] - g) <= tolerance &&
+      std::abs(px[2] - b) <= tolerance)
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "pixel (" << int(px[0]) << ", " << int(px[1]) << ", " << int(px[2])
                                        << ") is not near (" << r << ", " << g << ", " << b << ")";

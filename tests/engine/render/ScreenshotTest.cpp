@@ -3,10 +3,10 @@
 
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/WorldText.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/WorldText.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace engine::test {
@@ -67,7 +67,8 @@ TEST_F(ScreenshotTest, SkyIsAGradientFromGroundToTop) {
   sky->SetGroundColor(Color(0, 0, 1, 1));
   cam->fieldOfView = 120;
   Image img = Frame();
-  auto top = img.At(width_ / 2, 0), middle = img.At(width_ / 2, height_ / 2), bottom = img.At(width_ / 2, height_ - 1);
+  auto top = img.At(width_ / 2, 0), middle = img.At(width_ / 2, height_ / 2),
+       bottom = img.At(width_ / 2, height_ - 1);
   EXPECT_GT(top[0], top[1]) << "red above the horizon";
   EXPECT_TRUE(ColorNear(middle, 0, 255, 0, 40)) << "green at the horizon";
   EXPECT_GT(bottom[2], bottom[1]) << "blue below";
@@ -141,7 +142,8 @@ TEST_F(ScreenshotTest, DisabledRendererDrawsNothing) {
 
 TEST_F(ScreenshotTest, ManyRenderersOfOneMaterialShareADrawCall) {
   auto mat = Unlit(Color(1, 0, 0, 1));
-  for (int i = 0; i < 200; ++i) MakeShape("Box", Vec3((i % 10) - 4.5f, (i / 10) * 0.5f - 5, 5), mat, Vec3(0.3f));
+  for (int i = 0; i < 200; ++i)
+    MakeShape("Box", Vec3((i % 10) - 4.5f, (i / 10) * 0.5f - 5, 5), mat, Vec3(0.3f));
   Frame();
   const RenderStats& s = SceneRenderer::Current().lastStats();
   EXPECT_EQ(s.instances, 200);

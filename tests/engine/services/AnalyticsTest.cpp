@@ -97,7 +97,8 @@ TEST(AnalyticsTest, MemoryKeepsTheNewestEventsAndTheFileKeepsThemAll) {
   LocalAnalytics analytics(dir.path());
   analytics.Initialize();
   const int n = static_cast<int>(Analytics::kEventHistory) + 10;
-  for (int i = 0; i < n; ++i) analytics.AddProgressionEvent(ProgressionStatus::Start, "Level" + std::to_string(i), i);
+  for (int i = 0; i < n; ++i)
+    analytics.AddProgressionEvent(ProgressionStatus::Start, "Level" + std::to_string(i), i);
   ASSERT_EQ(analytics.Events().size(), Analytics::kEventHistory);
   EXPECT_EQ(analytics.Events().front().progression, "Level10");
   EXPECT_EQ(analytics.Events().back().score, n - 1);

@@ -30,7 +30,8 @@ double CapArea(const MeshData& m, int capSubmesh, const Vec3& capNormal) {
 }
 
 // Everything a sound cut promises, for one mesh and plane.
-void ExpectSoundCut(const MeshData& mesh, const SlicePlane& plane, const MeshCut& cut, bool allowPinch = false) {
+void ExpectSoundCut(const MeshData& mesh, const SlicePlane& plane, const MeshCut& cut,
+                    bool allowPinch = false) {
   const double volume = Volume(mesh);
   const double vp = Volume(cut.positive), vn = Volume(cut.negative);
   EXPECT_GT(vp, 0.0) << "positive part inside out or empty";
@@ -63,8 +64,8 @@ void ExpectSoundCut(const MeshData& mesh, const SlicePlane& plane, const MeshCut
     }
   }
   // Both caps cover the same area.
-  EXPECT_NEAR(CapArea(cut.negative, cut.capSubmesh, plane.normal), CapArea(cut.positive, cut.capSubmesh, -plane.normal),
-              1e-4);
+  EXPECT_NEAR(CapArea(cut.negative, cut.capSubmesh, plane.normal),
+              CapArea(cut.positive, cut.capSubmesh, -plane.normal), 1e-4);
 }
 
 SlicePlane RandomPlane(std::mt19937& rng, const MeshData& mesh) {
@@ -161,23 +162,38 @@ TEST(MeshCutter, DegeneratePlanesStaySound) {
     SlicePlane plane;
     bool pinch = false;  // a part touches itself along an edge in the plane
   } cases[] = {
-      {"box, plane through two opposite edges", Box(), SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{1, -1, 0})},
-      {"box, plane through four corners' diagonal", Box(), SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{1, 1, 1})},
+      {"box, plane through two opposite edges", Box(),
+       SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{1, -1, 0})},
+      {"box, plane through four corners' diagonal", Box(),
+       SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{1, 1, 1})},
       {"box, plane along face diagonals", Box(), SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{1, 0, 1})},
-      {"box, plane 5e-6 from the top (sliver)", Box(), SlicePlane::FromPointNormal(Vec3{0, 1 - 5e-6f, 0}, Vec3{0, 1, 0})},
-      {"box, plane 2e-5 from the top", Box(), SlicePlane::FromPointNormal(Vec3{0, 1 - 2e-5f, 0}, Vec3{0, 1, 0})},
-      {"box, plane nearly along the top face", Box(), SlicePlane::FromPointNormal(Vec3{0, 0.999f, 0}, Vec3{1e-3f, 1, 0})},
-      {"L-shape, plane through the inner step face", LShape(), SlicePlane::FromPointNormal(Vec3{0, 1, 0}, Vec3{0, 1, 0})},
+      {"box, plane 5e-6 from the top (sliver)", Box(),
+       SlicePlane::FromPointNormal(Vec3{0, 1 - 5e-6f, 0}, Vec3{0, 1, 0})},
+      {"box, plane 2e-5 from the top", Box(),
+       SlicePlane::FromPointNormal(Vec3{0, 1 - 2e-5f, 0}, Vec3{0, 1, 0})},
+      {"box, plane nearly along the top face", Box(),
+       SlicePlane::FromPointNormal(Vec3{0, 0.999f, 0}, Vec3{1e-3f, 1, 0})},
+      {"L-shape, plane through the inner step face", LShape(),
+       SlicePlane::FromPointNormal(Vec3{0, 1, 0}, Vec3{0, 1, 0})},
       {"L-shape, step face flipped", LShape(), SlicePlane::FromPointNormal(Vec3{0, 1, 0}, Vec3{0, -1, 0})},
-      {"L-shape, plane through the inner corner edge", LShape(), SlicePlane::FromPointNormal(Vec3{1, 1, 0}, Vec3{1, 1, 0}), true},
-      {"L-shape, plane through the inner corner edge, steep", LShape(), SlicePlane::FromPointNormal(Vec3{1, 1, 0}, Vec3{1, 0.5f, 0}), true},
-      {"sphere through the poles and the seam", Sphere(1, 12, 16), SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{0, 0, 1})},
-      {"sphere through a ring of vertices", Sphere(1, 12, 16), SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{0, 1, 0})},
-      {"torus through its middle (cap with a hole)", Torus(1, 0.3f, 24, 12), SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{0, 1, 0})},
-      {"torus along its axis (two outlines)", Torus(1, 0.3f, 24, 12), SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{1, 0, 0})},
-      {"torus tangent to the inner ring", Torus(1, 0.3f, 24, 12), SlicePlane::FromPointNormal(Vec3{0.7f, 0, 0}, Vec3{1, 0, 0})},
-      {"tube across (square hole)", SquareTube(1, 0.5f), SlicePlane::FromPointNormal(Vec3{0, 0.5f, 0}, Vec3{0, 1, 0})},
-      {"tube along an inner wall", SquareTube(1, 0.5f), SlicePlane::FromPointNormal(Vec3{0.5f, 0, 0}, Vec3{1, 0, 0})},
+      {"L-shape, plane through the inner corner edge", LShape(),
+       SlicePlane::FromPointNormal(Vec3{1, 1, 0}, Vec3{1, 1, 0}), true},
+      {"L-shape, plane through the inner corner edge, steep", LShape(),
+       SlicePlane::FromPointNormal(Vec3{1, 1, 0}, Vec3{1, 0.5f, 0}), true},
+      {"sphere through the poles and the seam", Sphere(1, 12, 16),
+       SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{0, 0, 1})},
+      {"sphere through a ring of vertices", Sphere(1, 12, 16),
+       SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{0, 1, 0})},
+      {"torus through its middle (cap with a hole)", Torus(1, 0.3f, 24, 12),
+       SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{0, 1, 0})},
+      {"torus along its axis (two outlines)", Torus(1, 0.3f, 24, 12),
+       SlicePlane::FromPointNormal(Vec3{0.0f}, Vec3{1, 0, 0})},
+      {"torus tangent to the inner ring", Torus(1, 0.3f, 24, 12),
+       SlicePlane::FromPointNormal(Vec3{0.7f, 0, 0}, Vec3{1, 0, 0})},
+      {"tube across (square hole)", SquareTube(1, 0.5f),
+       SlicePlane::FromPointNormal(Vec3{0, 0.5f, 0}, Vec3{0, 1, 0})},
+      {"tube along an inner wall", SquareTube(1, 0.5f),
+       SlicePlane::FromPointNormal(Vec3{0.5f, 0, 0}, Vec3{1, 0, 0})},
   };
   MeshCutter cutter;
   MeshCut cut;
@@ -224,7 +240,8 @@ TEST(MeshCutter, InterpolatesNormalsAndUvsAtTheCut) {
   EXPECT_GT(seen, 0);
   // Smooth normals: halfway between two unit normals is renormalised.
   MeshData sphere = Sphere(1, 8, 8);
-  MeshCut sc = MeshCutter::CutMesh(sphere, SlicePlane::FromPointNormal(Vec3{0, 0.1f, 0}, Vec3{0.2f, 1, 0.1f}));
+  MeshCut sc =
+      MeshCutter::CutMesh(sphere, SlicePlane::FromPointNormal(Vec3{0, 0.1f, 0}, Vec3{0.2f, 1, 0.1f}));
   ASSERT_TRUE(sc.cut);
   for (size_t i = 0; i < sc.negative.normals.size(); ++i)
     EXPECT_NEAR(glm::length(sc.negative.normals[i]), 1.0f, 1e-5f);
@@ -361,7 +378,8 @@ TEST(MeshCutter, ReusedCutterGivesTheSameResult) {
 // leave hairline cracks; the cut must still close its caps across them.
 TEST(MeshCutter, HairlineSeamCracksStillGetWholeCaps) {
   MeshData sphere = Sphere(1.0f, 12, 16);
-  for (int r = 0; r <= 12; ++r) sphere.positions[static_cast<size_t>(r * 17 + 16)] += Vec3{6e-8f, -4e-8f, 5e-8f};
+  for (int r = 0; r <= 12; ++r)
+    sphere.positions[static_cast<size_t>(r * 17 + 16)] += Vec3{6e-8f, -4e-8f, 5e-8f};
   ASSERT_NE(ClosedProblems(sphere), "");
   MeshCutter cutter;
   MeshCut cut;
@@ -413,15 +431,16 @@ TEST(MeshCutter, VoxelSolidsOnGridPlanes) {
     const SlicePlane plane{n / glm::length(n), float(int(rng() % 13)) * 0.5f / glm::length(n)};
     if (!cutter.Cut(mesh, plane, cut)) continue;
     ++cuts;
-    SCOPED_TRACE("mask " + std::to_string(mask) + " plane " + std::to_string(nx) + "," + std::to_string(ny) + "," +
-                 std::to_string(nz) + " d " + std::to_string(plane.distance));
+    SCOPED_TRACE("mask " + std::to_string(mask) + " plane " + std::to_string(nx) + "," + std::to_string(ny) +
+                 "," + std::to_string(nz) + " d " + std::to_string(plane.distance));
     const double v = Volume(mesh);
     EXPECT_NEAR(Volume(cut.positive) + Volume(cut.negative), v, 1e-4 * v);
     EXPECT_GT(Volume(cut.positive), 0.0);
     EXPECT_GT(Volume(cut.negative), 0.0);
     EXPECT_EQ(ClosedProblems(cut.positive, true), "");
     EXPECT_EQ(ClosedProblems(cut.negative, true), "");
-    if (solidIsManifold && (!ClosedProblems(cut.positive).empty() || !ClosedProblems(cut.negative).empty())) ++pinched;
+    if (solidIsManifold && (!ClosedProblems(cut.positive).empty() || !ClosedProblems(cut.negative).empty()))
+      ++pinched;
     EXPECT_EQ(cut.openEdges, 0u);
     if (HasFailure()) return;
   }

@@ -34,9 +34,11 @@ inline MeshData Box(Vec3 lo = Vec3{-1.0f}, Vec3 hi = Vec3{1.0f}, bool facePerSub
   m.submeshes.resize(1);
   const Vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
                      {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
+  const int faces[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                           {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}};
   for (int f = 0; f < 6; ++f)
-    AddQuad(m, p[faces[f][0]], p[faces[f][1]], p[faces[f][2]], p[faces[f][3]], facePerSubmesh ? size_t(f) : 0);
+    AddQuad(m, p[faces[f][0]], p[faces[f][1]], p[faces[f][2]], p[faces[f][3]],
+            facePerSubmesh ? size_t(f) : 0);
   return m;
 }
 
@@ -128,9 +130,11 @@ inline MeshData LShape(float depth = 1.0f) {
     }
     for (auto& t : tris) {
       if (z == 0.0f) {
-        m.submeshes[0].insert(m.submeshes[0].end(), {base + uint32_t(t[0]), base + uint32_t(t[2]), base + uint32_t(t[1])});
+        m.submeshes[0].insert(m.submeshes[0].end(),
+                              {base + uint32_t(t[0]), base + uint32_t(t[2]), base + uint32_t(t[1])});
       } else {
-        m.submeshes[0].insert(m.submeshes[0].end(), {base + uint32_t(t[0]), base + uint32_t(t[1]), base + uint32_t(t[2])});
+        m.submeshes[0].insert(m.submeshes[0].end(),
+                              {base + uint32_t(t[0]), base + uint32_t(t[1]), base + uint32_t(t[2])});
       }
     }
   }
@@ -179,7 +183,7 @@ inline MeshData Voxels(uint32_t mask) {
             // Corners counter-clockwise seen along n.
             const Vec3 su = dir > 0 ? u : w, sw = dir > 0 ? w : u;
             AddQuad(m, c - su * 0.5f - sw * 0.5f, c + su * 0.5f - sw * 0.5f, c + su * 0.5f + sw * 0.5f,
-                                 c - su * 0.5f + sw * 0.5f);
+                    c - su * 0.5f + sw * 0.5f);
           }
       }
   return m;

@@ -30,7 +30,7 @@ namespace engine {
 /// A game-side behaviour on targets: parts must carry copies of it.
 class SliceTestPayload final : public Behaviour {
   SAWDASH_COMPONENT(SliceTestPayload)
-public:
+ public:
   int level = 0;
   void Fields(FieldVisitor& v) override { v("level", level); }
 };
@@ -42,7 +42,7 @@ using slicer_test::ClosedProblems;
 using slicer_test::Volume;
 
 class SlicerFixture : public ::testing::Test {
-protected:
+ protected:
   static constexpr float kStep = 0.02f;  // one frame = one physics step
 
   void Step(int steps = 1) {
@@ -116,7 +116,7 @@ TEST_F(SlicerFixture, BladePlaneIsItsFlatPlaneThroughTheColliderCentre) {
   blade->gameObject()->GetComponent<BoxCollider>()->SetCenter(Vec3{0, 0, 1});
   const SlicePlane p = blade->CuttingPlane();
   EXPECT_NEAR(glm::length(p.normal - Vec3{-1, 0, 0}), 0.0f, 1e-5f);  // up turned 90° about z
-  EXPECT_NEAR(p.SignedDistance(Vec3{1, 2, 4}), 0.0f, 1e-5f);           // the collider's centre
+  EXPECT_NEAR(p.SignedDistance(Vec3{1, 2, 4}), 0.0f, 1e-5f);         // the collider's centre
   EXPECT_NEAR(p.SignedDistance(Vec3{0, 2, 3}), 1.0f, 1e-5f);
   // A blade held flat (its local up along world up after a spin pose) cuts horizontally.
   SlicerBlade* flat = Blade(Vec3{0.0f}, math::Euler(0, 45, 0));
@@ -188,7 +188,7 @@ TEST_F(SlicerFixture, CutsInTheFirstStepTheRuleHolds) {
 // another behaviour, as the game's blade trigger does) counts in that step.
 class HandsIdOnContact final : public Behaviour {
   SAWDASH_COMPONENT(HandsIdOnContact)
-public:
+ public:
   Ref<SlicerBlade> blade;
   int handed = 0;
   void OnTriggerEnter(Collider* other) override {
@@ -234,7 +234,8 @@ TEST_F(SlicerFixture, TriggerOnAChildCutsForTheSlicerAbove) {
   EXPECT_EQ(mesh.submeshes.size(), 1u);
   EXPECT_EQ(ClosedProblems(mesh), "");
   // The part's zone trigger is gone with the other colliders; its SliceTrigger is off.
-  EXPECT_FALSE(results_[0].parts[0]->transform()->Find("Zone")->gameObject()->GetComponent<SliceTrigger>()->Enabled());
+  EXPECT_FALSE(
+      results_[0].parts[0]->transform()->Find("Zone")->gameObject()->GetComponent<SliceTrigger>()->Enabled());
 }
 
 TEST_F(SlicerFixture, APlaneThatMissesTheMeshDoesNotCut) {
@@ -393,7 +394,7 @@ TEST_F(SlicerFixture, BakerPutsEveryDrawnMeshIntoTheRootSpace) {
 }
 
 class CharacterFixture : public SlicerFixture {
-protected:
+ protected:
   GameObject* Zombie(Vec3 at) {
     GameObject* go = GameObject::Create("Zombie");
     go->transform()->SetPosition(at);

@@ -25,7 +25,7 @@ void ExpectNear(const Vec3& a, const Vec3& b, float eps) {
 // Moves its follower forward in Update, the way the runner does.
 class Mover final : public Behaviour {
   SAWDASH_COMPONENT(Mover)
-public:
+ public:
   float speed = 10;
   Vec3 seenInUpdate{0.0f};
   void Update() override {
@@ -36,7 +36,7 @@ public:
 };
 
 class Follower : public ::testing::Test {
-protected:
+ protected:
   Follower() {
     track = GameObject::Create("Track")->AddComponent<SplinePath>();
     std::vector<Vec3> pts;

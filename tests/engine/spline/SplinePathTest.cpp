@@ -13,7 +13,7 @@ namespace engine::test {
 namespace {
 
 class Spline : public ::testing::Test {
-protected:
+ protected:
   SplinePath* Make(std::vector<Vec3> points, std::vector<Vec3> ups = {}, bool closed = false) {
     auto* s = GameObject::Create("Track")->AddComponent<SplinePath>();
     s->SetPoints(std::move(points), std::move(ups));
@@ -108,7 +108,8 @@ TEST_F(Spline, NearestPointPicksTheCloserOfTwoPassingLegs) {
   SplinePath* s = Make({{0, 0, 0}, {0, 0, 30}, {5, 0, 35}, {10, 0, 30}, {10, 0, 0}});
   for (const Vec3& q : {Vec3(7, 0, 10), Vec3(3, 1, 20), Vec3(4, 0, 25), Vec3(6.5f, -2, 2)}) {
     float best = 1e9f;
-    for (int i = 0; i <= 40000; ++i) best = std::min(best, glm::distance(q, s->EvaluatePosition(i / 40000.0f)));
+    for (int i = 0; i <= 40000; ++i)
+      best = std::min(best, glm::distance(q, s->EvaluatePosition(i / 40000.0f)));
     const Vec3 p = s->PositionAtDistance(s->NearestDistance(q));
     EXPECT_NEAR(glm::distance(q, p), best, 0.01f) << q.x << "," << q.z;
     EXPECT_EQ(p.x > 5, q.x > 5) << q.x << "," << q.z;

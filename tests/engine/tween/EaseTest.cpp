@@ -47,9 +47,9 @@ TEST(Ease, MidValues) {
   for (const EaseCase& c : kCases) EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f) << c.name;
   // Every curve has a case of its own.
   for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBack); ++e)
-    EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases),
-                            [e](const EaseCase& c) { return c.ease == static_cast<Ease>(e); }))
-        << EaseName(static_cast<Ease>(e));
+    EXPECT_TRUE(std::any_of(std::begin(kCases), std::end(kCases), [e](const EaseCase& c) {
+      return c.ease == static_cast<Ease>(e);
+    })) << EaseName(static_cast<Ease>(e));
 }
 
 TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {

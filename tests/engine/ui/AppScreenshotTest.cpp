@@ -43,10 +43,10 @@ TEST_F(AppScreenshotTest, ShowcaseSceneThroughTheGameExecutable) {
   fs::create_directories(dir);
   const fs::path png = dir / "showcase.png";
   const std::string cmd = "SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} ALSOFT_DRIVERS=null '" +
-                          (bin / "sawdash").string() + "' --screenshot '" + png.string() +
-                          "' --content '" + (fs::path(root) / "tests/engine/ui/showcase").string() +
-                          "' --data-dir '" + dir.string() + "' --frame 3 --size 540x960 > '" +
-                          (dir / "log.txt").string() + "' 2>&1";
+                          (bin / "sawdash").string() + "' --screenshot '" + png.string() + "' --content '" +
+                          (fs::path(root) / "tests/engine/ui/showcase").string() + "' --data-dir '" +
+                          dir.string() + "' --frame 3 --size 540x960 > '" + (dir / "log.txt").string() +
+                          "' 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 
   Picture pic;

@@ -97,7 +97,8 @@ TEST_F(ScreenshotTest, CanvasWithButtonSliderAndRichTextLabel) {
   // Kept beside the test binary for a look at what was checked.
   std::error_code ec;
   const std::filesystem::path exeDir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-  const std::filesystem::path out = (ec ? std::filesystem::temp_directory_path() : exeDir) / "ui_screenshot.png";
+  const std::filesystem::path out =
+      (ec ? std::filesystem::temp_directory_path() : exeDir) / "ui_screenshot.png";
   EXPECT_TRUE(Screenshot::WritePng(pic, out));
 
   EXPECT_TRUE(Near(At(pic, {-500, 900}), 26, 38, 89)) << Rgb(At(pic, {-500, 900}));  // background

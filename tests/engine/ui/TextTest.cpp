@@ -58,7 +58,8 @@ TEST_F(TextTest, MissingFontFileWarnsAndFallsBack) {
 // the font reader used to read, and crash. Any cut is refused with a warning.
 TEST_F(TextTest, TruncatedFontFileWarnsAndFallsBack) {
   std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", std::ios::binary);
-  const std::vector<unsigned char> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<unsigned char> whole((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
   ASSERT_GT(whole.size(), 100000u) << "the system font the interface uses";
   LogCapture log;
   int refused = 0;

@@ -363,8 +363,8 @@ TEST(ArcadeIdleManagerPriceTest, DamagedLevelsSaturateAndNeverPayOut) {
     float stored;
     int price;
   };
-  const Case cases[] = {{1.0f, 10}, {9.7f, 90}, {0.0f, 10}, {-5.0f, 10}, {std::nanf(""), 10},
-                        {3e9f, INT_MAX}, {-3e9f, 10}, {1e38f, INT_MAX}};
+  const Case cases[] = {{1.0f, 10},          {9.7f, 90},      {0.0f, 10},  {-5.0f, 10},
+                        {std::nanf(""), 10}, {3e9f, INT_MAX}, {-3e9f, 10}, {1e38f, INT_MAX}};
   for (const Case& c : cases) EXPECT_EQ(ArcadeIdleManager::LevelPrice(c.stored), c.price) << c.stored;
 }
 

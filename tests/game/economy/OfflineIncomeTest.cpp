@@ -79,7 +79,8 @@ TEST(OfflineIncomeRules, IncomeAtTheLargestLevelsStopsAtTheLimit) {
                {INT_MAX / 20 + 1, 30, INT_MAX},
                {INT_MIN, 30, INT_MIN}};
   for (const Case& c : cases)
-    EXPECT_EQ(OfflineIncome::Income(c.level, c.minutes), c.income) << c.level << " at " << c.minutes << " min";
+    EXPECT_EQ(OfflineIncome::Income(c.level, c.minutes), c.income)
+        << c.level << " at " << c.minutes << " min";
 }
 
 TEST(OfflineIncomeRules, StoredTextReadsBackAndMalformedTextIsRefused) {
@@ -252,7 +253,8 @@ TEST_F(OfflineIncomeTest, TheClaimsPaymentAndForgettingTheTimeAreOneCommit) {
     UntilClaimable();
     ASSERT_TRUE(ClaimShown());
     int writes = 0;
-    engine::Prefs::Store().SetWriteHook([&](const engine::KeyValueStore::WriteEvent&) { return ++writes < cut; });
+    engine::Prefs::Store().SetWriteHook(
+        [&](const engine::KeyValueStore::WriteEvent&) { return ++writes < cut; });
     ui().claimOfflineIncomeButton->Click();
     const int coins = engine::Prefs::GetInt(StoredKeys::kCoins.name);
     EXPECT_TRUE((coins == 7 && Stored()) || (coins == 27 && !Stored()))

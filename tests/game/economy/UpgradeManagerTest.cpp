@@ -84,7 +84,8 @@ TEST_F(UpgradeManagerTest, APurchasesPriceAndLevelAreOneCommit) {
     for (int cut = 1; cut <= 3; ++cut) {
       Start(100, 3, 3);
       int writes = 0;
-      engine::Prefs::Store().SetWriteHook([&](const engine::KeyValueStore::WriteEvent&) { return ++writes < cut; });
+      engine::Prefs::Store().SetWriteHook(
+          [&](const engine::KeyValueStore::WriteEvent&) { return ++writes < cut; });
       (offline ? offlineButton() : startButton()).Click();
       const int coins = engine::Prefs::GetInt(StoredKeys::kCoins.name);
       const int level =

@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Only exactly 1 marks a boss fight.
                       ProgressionCase{"FlagTwoIsNormal", 5, 2, false, false, "Level5", "Level5"},
                       // The number before the lowest one stays the lowest instead of wrapping.
-                      ProgressionCase{"BossWonAtTheLowestLevel", INT_MIN, 1, true, false, "BOSS FIGHT-2147483648",
-                                      "BOSS FIGHT-2147483648"}),
+                      ProgressionCase{"BossWonAtTheLowestLevel", INT_MIN, 1, true, false,
+                                      "BOSS FIGHT-2147483648", "BOSS FIGHT-2147483648"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GManagerTest, FinishOpensTheWinPanelOnce) {

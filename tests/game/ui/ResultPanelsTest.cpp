@@ -137,7 +137,8 @@ TEST_F(ResultPanelsTest, TheWinsLevelAndBossFlagAreOneCommit) {
     engine::Prefs::SetInt(StoredKeys::kBossFight.name, 0);
     Play(3, 1.0f);
     int writes = 0;
-    engine::Prefs::Store().SetWriteHook([&](const engine::KeyValueStore::WriteEvent&) { return ++writes < cut; });
+    engine::Prefs::Store().SetWriteHook(
+        [&](const engine::KeyValueStore::WriteEvent&) { return ++writes < cut; });
     ui().EnableFinalPanel(true);
     const int level = engine::Prefs::GetInt(StoredKeys::kVirtualLevel.name);
     const int flag = engine::Prefs::GetInt(StoredKeys::kBossFight.name);
