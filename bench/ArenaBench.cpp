@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "bench/Budget.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -88,5 +89,6 @@ void BM_ArenaFrame(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(run.rt.activeScene().ObjectCount());
 }
 BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+SAWDASH_BUDGET("BM_ArenaFrame", "ms", 0.5);  // a whole arena frame, every zombie wandering
 
 }  // namespace

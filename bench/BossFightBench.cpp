@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "bench/Budget.h"
 #include "engine/app/LaunchOptions.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/core/Log.h"
@@ -63,5 +64,6 @@ void BM_BossFightFrame(benchmark::State& state) {
   state.counters["fights"] = fights;
 }
 BENCHMARK(BM_BossFightFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+SAWDASH_BUDGET("BM_BossFightFrame", "ms", 0.5);  // a whole frame of the fight
 
 }  // namespace
