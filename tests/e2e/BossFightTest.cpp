@@ -34,6 +34,7 @@
 #include "game/player/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Sliceable.h"
+#include "tests/support/Artifacts.h"
 
 namespace e2e {
 namespace {
@@ -48,19 +49,7 @@ constexpr int kStoredBoss = 1;
 /// The play field below the boss, clear of the fight's interface.
 constexpr Vec2 kPlayField{360.0f, 800.0f};
 
-fs::path ArtifactDir() {
-  fs::path dir;
-  if (const char* env = std::getenv("SAWDASH_ARTIFACTS"); env && *env) {
-    dir = env;
-  } else {
-    std::error_code ec;
-    const auto exe = fs::read_symlink("/proc/self/exe", ec);
-    dir =
-        ec ? fs::temp_directory_path() / "sawdash-artifacts" : exe.parent_path().parent_path() / "artifacts";
-  }
-  fs::create_directories(dir);
-  return dir;
-}
+using sawdash::test::ArtifactDir;
 
 int BossParts() {
   int n = 0;

@@ -25,6 +25,7 @@
 #include "game/framework/GManager.h"
 #include "game/framework/StoredKeys.h"
 #include "game/presentation/LevelEnvironment.h"
+#include "tests/support/Artifacts.h"
 
 namespace e2e {
 namespace {
@@ -32,19 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kWidth = 720, kHeight = 1280;
 
-fs::path ArtifactDir() {
-  fs::path dir;
-  if (const char* env = std::getenv("SAWDASH_ARTIFACTS"); env && *env) {
-    dir = env;
-  } else {
-    std::error_code ec;
-    const auto exe = fs::read_symlink("/proc/self/exe", ec);
-    dir =
-        ec ? fs::temp_directory_path() / "sawdash-artifacts" : exe.parent_path().parent_path() / "artifacts";
-  }
-  fs::create_directories(dir);
-  return dir;
-}
+using sawdash::test::ArtifactDir;
 
 // The mean colour of a band of rows.
 std::array<double, 3> MeanColour(const engine::Image& picture, int fromRow, int toRow) {

@@ -34,6 +34,7 @@
 #include "game/presentation/PauseOverlay.h"
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/Artifacts.h"
 
 namespace e2e {
 namespace {
@@ -42,19 +43,7 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 540, kHeight = 960;
 constexpr float kFrame = 1.0f / 60.0f;
 
-fs::path ArtifactDir() {
-  fs::path dir;
-  if (const char* env = std::getenv("SAWDASH_ARTIFACTS"); env && *env) {
-    dir = env;
-  } else {
-    std::error_code ec;
-    const auto exe = fs::read_symlink("/proc/self/exe", ec);
-    dir =
-        ec ? fs::temp_directory_path() / "sawdash-artifacts" : exe.parent_path().parent_path() / "artifacts";
-  }
-  fs::create_directories(dir);
-  return dir;
-}
+using sawdash::test::ArtifactDir;
 
 class FeelScreenshotTest : public ::testing::Test {
  protected:

@@ -48,6 +48,7 @@
 #include "game/player/PlayerController.h"
 #include "game/ui/UIManager.h"
 #include "game/world/Sliceable.h"
+#include "tests/support/Artifacts.h"
 
 namespace e2e {
 namespace {
@@ -59,19 +60,7 @@ using engine::Vec3;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWidth = 360, kHeight = 640;
 
-fs::path ArtifactDir() {
-  fs::path dir;
-  if (const char* env = std::getenv("SAWDASH_ARTIFACTS"); env && *env) {
-    dir = env;
-  } else {
-    std::error_code ec;
-    const auto exe = fs::read_symlink("/proc/self/exe", ec);
-    dir =
-        ec ? fs::temp_directory_path() / "sawdash-artifacts" : exe.parent_path().parent_path() / "artifacts";
-  }
-  fs::create_directories(dir);
-  return dir;
-}
+using sawdash::test::ArtifactDir;
 
 Vec3 Flat(Vec3 v) {
   v.y = 0.0f;

@@ -24,6 +24,7 @@
 #include "game/framework/GManager.h"
 #include "game/world/EnemyController.h"
 #include "game/world/Sliceable.h"
+#include "tests/support/Artifacts.h"
 
 namespace e2e {
 namespace {
@@ -31,19 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kWidth = 540, kHeight = 960;
 
-fs::path ArtifactDir() {
-  fs::path dir;
-  if (const char* env = std::getenv("SAWDASH_ARTIFACTS"); env && *env) {
-    dir = env;
-  } else {
-    std::error_code ec;
-    const auto exe = fs::read_symlink("/proc/self/exe", ec);
-    dir =
-        ec ? fs::temp_directory_path() / "sawdash-artifacts" : exe.parent_path().parent_path() / "artifacts";
-  }
-  fs::create_directories(dir);
-  return dir;
-}
+using sawdash::test::ArtifactDir;
 
 /// Cut halves of zombies (each carries a finished Sliceable and an EnemyController).
 std::vector<engine::GameObject*> ZombieParts() {

@@ -18,6 +18,7 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screenshot.h"
+#include "tests/support/Artifacts.h"
 
 namespace engine::test {
 
@@ -78,20 +79,7 @@ class GlFixture : public RenderFixture {
     return Screenshot::Capture();
   }
 
-  /// Where test pictures are kept: $SAWDASH_ARTIFACTS, else <build>/artifacts next to bin/.
-  static std::filesystem::path ArtifactDir() {
-    std::filesystem::path dir;
-    if (const char* env = std::getenv("SAWDASH_ARTIFACTS"); env && *env) {
-      dir = env;
-    } else {
-      std::error_code ec;
-      const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-      dir = ec ? std::filesystem::temp_directory_path() / "sawdash-artifacts"
-               : exe.parent_path().parent_path() / "artifacts";
-    }
-    std::filesystem::create_directories(dir);
-    return dir;
-  }
+  static std::filesystem::path ArtifactDir() { return sawdash::test::ArtifactDir(); }
 
   int width_ = 90;
   int height_ = 160;

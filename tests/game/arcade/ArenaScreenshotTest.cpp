@@ -14,6 +14,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/ui/Canvas.h"
 #include "tests/game/arcade/ArenaFixture.h"
+#include "tests/support/Artifacts.h"
 
 namespace arcade_test {
 namespace {
@@ -60,19 +61,7 @@ class ArenaScreenshotTest : public ArenaFixture {
   static bool Near(std::array<int, 3> c, int r, int g, int b, int tol = 40) {
     return std::abs(c[0] - r) <= tol && std::abs(c[1] - g) <= tol && std::abs(c[2] - b) <= tol;
   }
-  static std::filesystem::path ArtifactDir() {
-    std::filesystem::path dir;
-    if (const char* env = std::getenv("SAWDASH_ARTIFACTS"); env && *env) {
-      dir = env;
-    } else {
-      std::error_code ec;
-      const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-      dir = ec ? std::filesystem::temp_directory_path() / "sawdash-artifacts"
-               : exe.parent_path().parent_path() / "artifacts";
-    }
-    std::filesystem::create_directories(dir);
-    return dir;
-  }
+  static std::filesystem::path ArtifactDir() { return sawdash::test::ArtifactDir(); }
 
   std::unique_ptr<engine::GraphicsContext> ctx;
 };

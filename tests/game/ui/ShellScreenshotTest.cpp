@@ -13,6 +13,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "tests/game/ui/GameplayFixture.h"
+#include "tests/support/Artifacts.h"
 
 namespace Norvel::test {
 namespace {
@@ -66,19 +67,7 @@ class ShellScreenshotTest : public GameplayFixture {
       for (float y = y0; y < y1; y += 4) n += Near(At(p, x, y), r, g, b, tol) ? 1 : 0;
     return n;
   }
-  static std::filesystem::path ArtifactDir() {
-    std::filesystem::path dir;
-    if (const char* env = std::getenv("SAWDASH_ARTIFACTS"); env && *env) {
-      dir = env;
-    } else {
-      std::error_code ec;
-      const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-      dir = ec ? std::filesystem::temp_directory_path() / "sawdash-artifacts"
-               : exe.parent_path().parent_path() / "artifacts";
-    }
-    std::filesystem::create_directories(dir);
-    return dir;
-  }
+  static std::filesystem::path ArtifactDir() { return sawdash::test::ArtifactDir(); }
 
   std::unique_ptr<engine::GraphicsContext> ctx;
 };
