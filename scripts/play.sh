@@ -3,7 +3,7 @@
 set -euo pipefail
 exe="$1"; shift
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "play: no display found; running the headless demo instead"
-  exec "$exe" --headless --autoplay "$@"
+  echo "play: no display found; running the headless demo instead (the bot plays three levels)"
+  exec "$exe" --headless --autoplay --levels 3 "$@"
 fi
 exec "$exe" "$@"
