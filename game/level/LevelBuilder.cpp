@@ -16,7 +16,7 @@
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/framework/ReferenceManager.h"
-#include "game/level/GateSpec.h"
+#include "game/level/GateRule.h"
 #include "game/level/TrackRoad.h"
 #include "game/player/FinishSpawner.h"
 #include "game/world/Gate.h"
@@ -132,15 +132,15 @@ void LevelBuilder::WriteGates(engine::GameObject* placed, const LevelPlacement& 
   }
   for (size_t i = 0; i < gates.size(); ++i) {
     const nlohmann::json& text = p.gates[i];
-    GateSpec spec;
+    GateRule rule;
     std::string problem = "expected a text such as \"x2\"";
-    if (!text.is_string() || !GateSpec::Parse(text.get<std::string>(), spec, problem)) {
+    if (!text.is_string() || !GateRule::Parse(text.get<std::string>(), rule, problem)) {
       errors.push_back(field + "[" + std::to_string(i) + "]: " + problem);
       continue;
     }
-    gates[i]->gateOperation = spec.operation;
-    gates[i]->gateValue = spec.value;
-    gates[i]->SetGate(GateSpec::Sign(spec.operation), spec.Positive());
+    gates[i]->gateOperation = rule.operation;
+    gates[i]->gateValue = rule.value;
+    gates[i]->SetGate(GateRule::Sign(rule.operation), rule.Positive());
   }
 }
 

@@ -8,7 +8,7 @@
 //   FinishSet   a FinishSpawner just beyond it: the finish run's set, which
 //               continues past the end of the road
 //   Placements  one instance of a template per placement, with its overrides
-//               (and a gate pair's gates written from its "gates", GateSpec.h)
+//               (and a gate pair's gates written from its "gates", GateRule.h)
 // and hands the spline to the scene's ReferenceManager. Problems are logged
 // as warnings naming the file and the field (see LevelLayout.h).
 #include <string>

@@ -12,7 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/WorldText.h"
-#include "game/level/GateSpec.h"
+#include "game/level/GateRule.h"
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelLayout.h"
 #include "game/world/Gate.h"
@@ -67,7 +67,7 @@ void CheckGates(const LevelLayout& layout, const LevelPlacement& p, engine::Game
     const std::string name = PathBelow(gate->transform(), root);
     if (gate->gateOperation == GateOperation::divide && gate->gateValue == 0)
       errors.push_back(layout.file + ": " + p.path + ": the gate \"" + name + "\" divides by 0");
-    const std::string does = GateSpec::Label(gate->gateOperation, gate->gateValue);
+    const std::string does = GateRule::Label(gate->gateOperation, gate->gateValue);
     for (const auto& label : gate->gateTexts) {
       if (!label || label->text() == does) continue;
       errors.push_back(

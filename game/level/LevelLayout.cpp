@@ -167,7 +167,7 @@ void ReadPlacement(Reader& r, const json& p, const std::string& path, LevelLayou
     else
       r.Error(Reader::Join(path, "overrides"), "expected an object");
   }
-  if (auto g = p.find("gates"); g != p.end()) placement.gates = *g;  // read by GateSpec
+  if (auto g = p.find("gates"); g != p.end()) placement.gates = *g;  // read by GateRule
   out.placements.push_back(std::move(placement));
 }
 

@@ -41,7 +41,7 @@ struct LevelPlacement {
   nlohmann::json overrides;
   /// A gate pair's gates as their operation and value, left to right
   /// (["x2", "-6"]); the builder writes the gates' values, labels and colours
-  /// from them (see GateSpec.h). Null when the placement has none.
+  /// from them (see GateRule.h). Null when the placement has none.
   nlohmann::json gates;
   /// "placements[3]", for messages.
   std::string path;

@@ -1,4 +1,4 @@
-// Gates written from their values (GateSpec and the builder), and the content
+// Gates written from their values (GateRule and the builder), and the content
 // check of level files (LevelChecks): one bad level file per kind of fault in
 // tests/game/level/bad/, each rejected with one message naming the file and
 // the field, and the shipped levels passing.
@@ -19,7 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/WorldText.h"
 #include "game/framework/ReferenceManager.h"
-#include "game/level/GateSpec.h"
+#include "game/level/GateRule.h"
 #include "game/level/LevelBuilder.h"
 #include "game/level/LevelChecks.h"
 #include "game/level/LevelLayout.h"
@@ -29,9 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ---- GateSpec ----
+// ---- GateRule ----
 
-TEST(GateSpecTest, ReadsEveryOperationAndWritesItsLabel) {
+TEST(GateRuleTest, ReadsEveryOperationAndWritesItsLabel) {
   struct Case {
     const char* text;
     GateOperation op;
@@ -57,17 +57,17 @@ TEST(GateSpecTest, ReadsEveryOperationAndWritesItsLabel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    GateSpec spec;
+    GateRule rule;
     std::string problem;
-    ASSERT_TRUE(GateSpec::Parse(c.text, spec, problem)) << problem;
-    EXPECT_EQ(spec.operation, c.op);
-    EXPECT_EQ(spec.value, c.value);
-    EXPECT_EQ(spec.Label(), c.label);
-    EXPECT_EQ(spec.Positive(), c.positive);
+    ASSERT_TRUE(GateRule::Parse(c.text, rule, problem)) << problem;
+    EXPECT_EQ(rule.operation, c.op);
+    EXPECT_EQ(rule.value, c.value);
+    EXPECT_EQ(rule.Label(), c.label);
+    EXPECT_EQ(rule.Positive(), c.positive);
   }
 }
 
-TEST(GateSpecTest, RejectsWhatNoGateCanBe) {
+TEST(GateRuleTest, RejectsWhatNoGateCanBe) {
   struct Case {
     const char* text;
     const char* problem;
@@ -88,12 +88,12 @@ TEST(GateSpecTest, RejectsWhatNoGateCanBe) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    GateSpec spec;
-    spec.value = 77;
+    GateRule rule;
+    rule.value = 77;
     std::string problem;
-    EXPECT_FALSE(GateSpec::Parse(c.text, spec, problem));
+    EXPECT_FALSE(GateRule::Parse(c.text, rule, problem));
     EXPECT_EQ(problem, c.problem);
-    EXPECT_EQ(spec.value, 77) << "a rejected text leaves the spec alone";
+    EXPECT_EQ(rule.value, 77) << "a rejected text leaves the rule alone";
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(GateBuildTest, UnusableGatesKeepTheTemplatesGateAndAreNamed) {
     EXPECT_EQ(b->Errors()[0], c.error);
     // The right gate as the template has it: x2, labelled so.
     Gate* right = GateOf(b, "GateRight");
-    EXPECT_EQ(GateSpec::Label(right->gateOperation, right->gateValue), right->gateTexts.at(0)->text());
+    EXPECT_EQ(GateRule::Label(right->gateOperation, right->gateValue), right->gateTexts.at(0)->text());
   }
 }
 

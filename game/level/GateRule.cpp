@@ -1,4 +1,4 @@
-#include "game/level/GateSpec.h"
+#include "game/level/GateRule.h"
 
 #include <charconv>
 
@@ -27,7 +27,7 @@ bool ReadSign(std::string_view text, GateOperation& op, size_t& length) {
 
 }  // namespace
 
-bool GateSpec::Parse(std::string_view text, GateSpec& out, std::string& problem) {
+bool GateRule::Parse(std::string_view text, GateRule& out, std::string& problem) {
   constexpr const char* kForm = "expected +N, -N, xN or /N";
   GateOperation op;
   size_t signLength = 0;
@@ -57,7 +57,7 @@ bool GateSpec::Parse(std::string_view text, GateSpec& out, std::string& problem)
   return true;
 }
 
-const char* GateSpec::Sign(GateOperation operation) {
+const char* GateRule::Sign(GateOperation operation) {
   switch (operation) {
     case GateOperation::plus:
       return "+";
@@ -71,11 +71,11 @@ const char* GateSpec::Sign(GateOperation operation) {
   return "?";
 }
 
-std::string GateSpec::Label(GateOperation operation, int value) {
+std::string GateRule::Label(GateOperation operation, int value) {
   return Sign(operation) + std::to_string(value);
 }
 
-bool GateSpec::Positive() const {
+bool GateRule::Positive() const {
   return (operation == GateOperation::plus && value > 0) ||
          (operation == GateOperation::multiply && value > 1);
 }

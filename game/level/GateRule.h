@@ -1,5 +1,5 @@
 #pragma once
-// GateSpec: a gate as a level file gives it, its operation and value in one
+// GateRule: a gate as a level file gives it, its operation and value in one
 // text: "+5", "-8", "x2", "/3" ("X", "*" and "×" read as "x"; "÷" as "/").
 // The builder writes a gate's value, label and colour from it, so what a gate
 // reads is what it does:
@@ -13,7 +13,7 @@
 
 #include "game/world/Gate.h"
 
-struct GateSpec {
+struct GateRule {
   /// Values above this are a typing slip, not a level.
   static constexpr int kMaxValue = 1000;
 
@@ -22,7 +22,7 @@ struct GateSpec {
 
   /// Reads "+5" and the like. False with `problem` set ("divide by 0",
   /// "expected +N, -N, xN or /N") when the text is not a usable gate.
-  static bool Parse(std::string_view text, GateSpec& out, std::string& problem);
+  static bool Parse(std::string_view text, GateRule& out, std::string& problem);
   /// What a label shows before the value: "+", "-", "x", "/".
   static const char* Sign(GateOperation operation);
   /// The label of a gate: sign and value ("x2").
