@@ -3,6 +3,7 @@
 // hulls) and the slicer. Plain data: positions with matching normals and UVs,
 // and one index list per sub-mesh (sub-mesh i is drawn with material i).
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -18,6 +19,23 @@ struct Bounds {
   void Encapsulate(const Vec3& p) {
     min = glm::min(min, p);
     max = glm::max(max, p);
+  }
+  /// Whether the segment a→b touches the box (slab test).
+  bool IntersectsSegment(const Vec3& a, const Vec3& b) const {
+    float t0 = 0.0f, t1 = 1.0f;
+    const Vec3 d = b - a;
+    for (int i = 0; i < 3; ++i) {
+      if (d[i] > -1e-6f && d[i] < 1e-6f) {
+        if (a[i] < min[i] || a[i] > max[i]) return false;
+        continue;
+      }
+      float n = (min[i] - a[i]) / d[i], f = (max[i] - a[i]) / d[i];
+      if (n > f) std::swap(n, f);
+      t0 = n > t0 ? n : t0;
+      t1 = f < t1 ? f : t1;
+      if (t0 > t1) return false;
+    }
+    return true;
   }
 };
 

@@ -34,24 +34,6 @@ bool Overlap(const Bounds& a, const Bounds& b) {
          a.min.z <= b.max.z && a.max.z >= b.min.z;
 }
 
-// Slab test of the segment a→b against a box.
-bool SegmentHits(const Vec3& a, const Vec3& b, const Bounds& box) {
-  float t0 = 0.0f, t1 = 1.0f;
-  const Vec3 d = b - a;
-  for (int i = 0; i < 3; ++i) {
-    if (std::fabs(d[i]) < 1e-6f) {
-      if (a[i] < box.min[i] || a[i] > box.max[i]) return false;
-      continue;
-    }
-    float n = (box.min[i] - a[i]) / d[i], f = (box.max[i] - a[i]) / d[i];
-    if (n > f) std::swap(n, f);
-    t0 = std::max(t0, n);
-    t1 = std::min(t1, f);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
 // The world bounds of everything a piece draws, inactive parts included.
 bool PieceBounds(engine::GameObject* piece, Bounds& out) {
   bool any = false;
@@ -120,7 +102,7 @@ std::vector<SceneryClearance::Segment> SceneryClearance::SightLines(const engine
 bool SceneryClearance::Blocks(const Bounds& piece, const std::vector<Segment>& lines) const {
   const Bounds grown{piece.min - Vec3(sightMargin), piece.max + Vec3(sightMargin)};
   for (const Segment& s : lines)
-    if (Overlap(grown, s.box) && SegmentHits(s.a, s.b, grown)) return true;
+    if (Overlap(grown, s.box) && grown.IntersectsSegment(s.a, s.b)) return true;
   return false;
 }
 

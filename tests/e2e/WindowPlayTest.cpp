@@ -50,23 +50,6 @@ constexpr int kWidth = 360, kHeight = 640;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kMargin = 30.0f;  // window units kept from the edges while dragging
 
-bool SegmentHits(const Vec3& a, const Vec3& b, const engine::Bounds& box) {
-  float t0 = 0.0f, t1 = 1.0f;
-  const Vec3 d = b - a;
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(d[i]) < 1e-6f) {
-      if (a[i] < box.min[i] || a[i] > box.max[i]) return false;
-      continue;
-    }
-    float n = (box.min[i] - a[i]) / d[i], f = (box.max[i] - a[i]) / d[i];
-    if (n > f) std::swap(n, f);
-    t0 = std::max(t0, n);
-    t1 = std::min(t1, f);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
 // The player's hand on the mouse: every action is an SDL event in SDL's queue.
 class Mouse {
  public:
@@ -216,7 +199,7 @@ Played PlayLevel(int level, const fs::path& dir) {
       if (!set || !set->activeInHierarchy()) continue;
       for (engine::MeshRenderer* r : set->GetComponentsInChildren<engine::MeshRenderer>()) {
         const engine::Bounds b = r->worldBounds();
-        if (b.max.y > 0.3f && SegmentHits(eye, chest, b)) {
+        if (b.max.y > 0.3f && b.IntersectsSegment(eye, chest)) {
           ++out.blocked;
           break;
         }

@@ -27,24 +27,6 @@ namespace {
 using engine::Bounds;
 using engine::Vec3;
 
-// Slab test of the segment a→b against a box.
-bool SegmentHits(const Vec3& a, const Vec3& b, const Bounds& box) {
-  float t0 = 0.0f, t1 = 1.0f;
-  const Vec3 d = b - a;
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(d[i]) < 1e-6f) {
-      if (a[i] < box.min[i] || a[i] > box.max[i]) return false;
-      continue;
-    }
-    float n = (box.min[i] - a[i]) / d[i], f = (box.max[i] - a[i]) / d[i];
-    if (n > f) std::swap(n, f);
-    t0 = std::max(t0, n);
-    t1 = std::min(t1, f);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
 class SceneryClearanceTest : public GameplayFixture {
  protected:
   void LoadLevel(int level, bool bot) {
@@ -76,7 +58,7 @@ class SceneryClearanceTest : public GameplayFixture {
     const Vec3 eye = engine::Camera::main()->transform()->position();
     const Vec3 chest = player->playerBody->transform()->position() + Vec3(0, 1, 0);
     for (const auto& [box, name] : walls)
-      if (SegmentHits(eye, chest, box)) return name;
+      if (box.IntersectsSegment(eye, chest)) return name;
     return "";
   }
 
@@ -117,7 +99,7 @@ TEST_F(SceneryClearanceTest, NothingStandsOnTheRoadOrBetweenTheCameraAndTheRunne
         const Vec3 l = at.position - at.Right() * roadHalf + Vec3(0, 1, 0);
         const Vec3 r = at.position + at.Right() * roadHalf + Vec3(0, 1, 0);
         for (const auto& [box, name] : walls)
-          if (SegmentHits(l, r, box)) {
+          if (box.IntersectsSegment(l, r)) {
             ++onRoad;
             if (first.empty()) first = name + " on the road at " + std::to_string(d);
           }
