@@ -179,6 +179,7 @@ constexpr float kDefaultMargin = 0.04f;
 constexpr float kHullMargin = 0.005f;
 constexpr float kMinExtent = 1e-4f;
 constexpr int kMaxHullPoints = 64;
+constexpr int kRebalanceLeaves = 64;
 
 // ---------------------------------------------------------------- exact tests
 // In the shape's own frame: o is the ray origin, d the unit direction.
@@ -304,10 +305,17 @@ struct PhysicsWorld::Impl {
   std::vector<ContactRecord> next;
   std::vector<PendingEvent> events;
   std::vector<Behaviour*> calling;
+  int balancedLeaves[2] = {0, 0};  // leaves of each broadphase tree when it was last rebuilt
 
   explicit Impl(Runtime& rt) : runtime(rt) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(ToBt(gravity));
+    // Bullet would refresh every object's bounding box every step, and each
+    // refresh moves a resting object back into the broadphase's tree of
+    // moving ones. Colliders without a body of their own are refreshed by
+    // the sync when they move; only rigid bodies are left to Bullet.
+    world.setForceUpdateAllAabbs(false);
+
   }
 
   ~Impl() {
@@ -487,7 +495,8 @@ struct PhysicsWorld::Impl {
       flags = (body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT) |
               btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o.setCollisionFlags(flags);
-    o.forceActivationState(DISABLE_DEACTIVATION);
+    // Never "active" for Bullet: its box is kept up to date by SyncCollider.
+    o.forceActivationState(ISLAND_SLEEPING);
     if (cb.tag.role == Role::Proxy) {
       // The body decides, when it is built, whether this object joins the world.
       body->solids.push_back(&cb);
@@ -608,7 +617,7 @@ struct PhysicsWorld::Impl {
 
   // ---------------------------------------------------------------- sync
 
-  void SyncCollider(ColliderBinding& cb, bool checkAttachment, bool updateAabb) {
+  void SyncCollider(ColliderBinding& cb, bool checkAttachment) {
     const Transform* t = cb.collider->transform();
     const uint64_t v = t->Version();
     const bool moved = v != cb.poseVersion;
@@ -624,10 +633,14 @@ struct PhysicsWorld::Impl {
     }
     if (!moved || !cb.shape) return;
     cb.poseVersion = v;
+    // Its body's object stands for it in the world with its very shape (no
+    // compound child to place): its own object is posed when it joins.
+    if (cb.viaBody && !(cb.body && cb.body->compound)) return;
     const btTransform pose = ColliderPose(cb);
     cb.object->setWorldTransform(pose);
     cb.object->setInterpolationWorldTransform(pose);
-    if (updateAabb && cb.objectInWorld) world.updateSingleAabb(cb.object.get());
+    // Also before a step: Bullet refreshes only rigid bodies' boxes itself.
+    if (cb.objectInWorld) world.updateSingleAabb(cb.object.get());
     if (cb.solid && cb.body && cb.body->compound && cb.childIndex >= 0) {
       cb.body->compound->updateChildTransform(cb.childIndex, BodyPose(*cb.body).inverse() * pose, false);
       cb.body->compoundMoved = true;
@@ -635,19 +648,19 @@ struct PhysicsWorld::Impl {
   }
 
   // Before a step: everything. For queries: what changed structurally, and
-  // once per frame or step the moved objects (with their bounding boxes,
-  // which the step itself refreshes otherwise).
+  // once per frame or step the moved objects. Moved colliders get their
+  // bounding boxes at once; rigid bodies' boxes the step refreshes itself.
   void Sync(bool forStep) {
     const int64_t frame = runtime.time().frameCount;
     const bool all = forStep || attachmentsDirty || frame != syncedFrame || steps != syncedStep;
     const bool attachments = attachmentsDirty;
     attachmentsDirty = false;
     if (all) {
-      for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], attachments, !forStep);
+      for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], attachments);
       syncedFrame = frame;
       syncedStep = steps;
     } else {
-      for (size_t i = 0; i < dirtyColliders.size(); ++i) SyncCollider(*dirtyColliders[i], false, true);
+      for (size_t i = 0; i < dirtyColliders.size(); ++i) SyncCollider(*dirtyColliders[i], false);
     }
     for (ColliderBinding* cb : dirtyColliders) cb->queued = false;
     dirtyColliders.clear();
@@ -661,6 +674,23 @@ struct PhysicsWorld::Impl {
   }
 
   // ---------------------------------------------------------------- step
+
+  // The broadphase's trees only ever take leaves one at a time, each where
+  // it fits best at that moment: a level's objects, made in order along the
+  // track, grow them into long lopsided chains, and every query and every
+  // move then walks a path as long as the level. A tree that has grown by a
+  // good part since it was last built is rebuilt balanced (after a scene
+  // load, once for the moving set and once for the resting one).
+  void BalanceBroadphase() {
+    for (int i = 0; i < 2; ++i) {
+      btDbvt& tree = broadphase.m_sets[i];
+      int& built = balancedLeaves[i];
+      if (tree.m_leaves < built) built = tree.m_leaves;
+      if (tree.m_leaves - built <= std::max(kRebalanceLeaves, built / 4)) continue;
+      tree.optimizeTopDown();
+      built = tree.m_leaves;
+    }
+  }
 
   void WriteBack() {
     for (auto& bbPtr : bodies) {
@@ -739,7 +769,9 @@ struct PhysicsWorld::Impl {
   bool CallAll(ReceiverCache& cache, const GameObject* go, ContactEvent kind, Collider* other) {
     // From a copy: a callback may add or remove components, or unregister
     // the collider that owns the cache.
-    calling = Receivers(cache, go);
+    const std::vector<Behaviour*>& receivers = Receivers(cache, go);
+    if (receivers.empty()) return true;  // most contacts: props and ground have no behaviours
+    calling = receivers;
     const int scene = runtime.SceneLoadCount();
     for (Behaviour* b : calling) {
       if (runtime.SceneLoadCount() != scene) return false;
@@ -922,6 +954,7 @@ void PhysicsWorld::Step(float seconds) {
   Impl& m = *impl_;
   if (!(seconds > 0) || m.stepping) return;
   m.Sync(true);
+  m.BalanceBroadphase();
   m.stepping = true;
   m.world.stepSimulation(seconds, 0, seconds);
   m.stepping = false;
