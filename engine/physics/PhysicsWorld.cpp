@@ -211,7 +211,7 @@ void PhysicsWorld::Impl::SyncBody(BodyBinding& bb, bool forStep) {
   if (bb.propsDirty) ApplyProps(bb);
   btRigidBody& body = *bb.body;
   if (bb.compoundMoved && bb.compound) bb.compound->recalculateLocalAabb();
-  const uint64_t v = bb.rb->transform()->Version();
+  const uint64_t v = bb.transform->Version();
   const bool moved = v != bb.writtenVersion;
   if (moved) {
     // Code moved it: a kinematic body travels there (Bullet derives its
@@ -234,7 +234,7 @@ void PhysicsWorld::Impl::SyncBody(BodyBinding& bb, bool forStep) {
 // ---------------------------------------------------------------- sync
 
 void PhysicsWorld::Impl::SyncCollider(ColliderBinding& cb, bool checkAttachment) {
-  const Transform* t = cb.collider->transform();
+  const Transform* t = cb.transform;
   const uint64_t v = t->Version();
   const bool moved = v != cb.poseVersion;
   if (cb.needsRebuild || checkAttachment || moved) {
@@ -396,6 +396,7 @@ void PhysicsWorld::Register(Collider* c) {
   if (c->binding_) return;
   auto cb = std::make_unique<ColliderBinding>();
   cb->collider = c;
+  cb->transform = c->transform();
   cb->tag.collider = cb.get();
   c->binding_ = cb.get();
   c->world_ = this;
@@ -429,6 +430,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   if (rb->binding_) return;
   auto bb = std::make_unique<BodyBinding>();
   bb->rb = rb;
+  bb->transform = rb->transform();
   bb->tag.role = Role::Body;
   bb->tag.body = bb.get();
   btRigidBody::btRigidBodyConstructionInfo info(rb->mass_, nullptr, &m.emptyShape, btVector3(1, 1, 1));

@@ -58,6 +58,7 @@ struct ReceiverCache {
 
 struct ColliderBinding {
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's, kept so that the sync reads it at once
   ObjectTag tag;
   ReceiverCache receivers;
   std::unique_ptr<btCollisionShape> shape;  // null: no usable shape, not in the world
@@ -79,6 +80,7 @@ struct ColliderBinding {
 
 struct BodyBinding {
   Rigidbody* rb = nullptr;
+  const Transform* transform = nullptr;  // the body's, kept so that the sync reads it at once
   ObjectTag tag;
   ReceiverCache receivers;
   std::unique_ptr<btCompoundShape> compound;
