@@ -1,7 +1,12 @@
 // One physics step of a busy level: 300 bodies, 100 ray tests, 50 sphere
-// overlaps and every trigger contact delivered.
+// overlaps and every trigger contact delivered; and the same level made
+// longer, at the same density, to show how the step grows with the bodies.
+//
+// Goal: a step of 2,400 bodies costs at most 8.5x a step of 300
+// (BM_PhysicsStep/2400/3 against BM_PhysicsStep/300/3): close to linear.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "bench/Budget.h"
@@ -33,26 +38,28 @@ class ContactCounter final : public Behaviour {
 constexpr int kGroundLayer = 3;
 constexpr int kTargetLayer = 8;
 
-// A 500-unit track: ground slabs, 150 kinematic zombies (capsule and
-// slice trigger) walking to and fro, 149 dynamic cut parts tumbling onto
-// the ground, 29 static pickups and gates (triggers), and the runner: 300
-// rigid bodies.
+// Per 300 bodies, a 500-unit stretch of track: ground slabs, 150 kinematic
+// zombies (capsule and slice trigger) walking to and fro, 149 dynamic cut
+// parts tumbling onto the ground, 29 static pickups and gates (triggers);
+// and the runner.
 struct Level {
   Runtime rt;
   std::vector<Transform*> walkers;
   Transform* runner = nullptr;
   ContactCounter* counter = nullptr;
   int frame = 0;
+  int stretches = 1;
 
-  Level() {
-    for (int i = 0; i < 10; ++i) {
+  explicit Level(int count = 300) : stretches(std::max(1, count / 300)) {
+    const int k = stretches;
+    for (int i = 0; i < 10 * k; ++i) {
       GameObject* g = GameObject::Create("Ground");
       g->SetLayer(kGroundLayer);
       g->transform()->SetPosition(Vec3(0, -0.5f, 25.0f + 50.0f * i));
       g->AddComponent<BoxCollider>()->SetSize(Vec3(12, 1, 50));
     }
     int bodies = 0;
-    for (int i = 0; i < 150; ++i, ++bodies) {
+    for (int i = 0; i < 150 * k; ++i, ++bodies) {
       GameObject* z = GameObject::Create("Zombie");
       z->SetLayer(kTargetLayer);
       z->transform()->SetPosition(Vec3(-4.0f + (i % 5) * 2.0f, 1.0f, 3.0f * i));
@@ -63,14 +70,14 @@ struct Level {
       slice->SetSize(Vec3(1, 2, 1));
       walkers.push_back(z->transform());
     }
-    for (int i = 0; i < 149; ++i, ++bodies) {
+    for (int i = 0; i < 149 * k; ++i, ++bodies) {
       GameObject* p = GameObject::Create("Part");
       p->SetLayer(kTargetLayer);
       p->transform()->SetPosition(Vec3(-3.0f + (i % 4) * 2.0f, 1.0f + (i % 3), 3.3f * i + 1.5f));
       p->AddComponent<Rigidbody>();
       p->AddComponent<BoxCollider>()->SetSize(Vec3(0.6f, 0.4f, 0.6f));
     }
-    for (int i = 0; i < 29; ++i, ++bodies) {
+    for (int i = 0; i < 29 * k; ++i, ++bodies) {
       GameObject* t = GameObject::Create("Pickup");
       t->transform()->SetPosition(Vec3(0, 1, 17.0f * i + 5));
       auto* c = t->AddComponent<BoxCollider>();
@@ -89,13 +96,20 @@ struct Level {
     blade->SetSize(Vec3(4, 1, 1));
     runner = root->transform();
     ++bodies;
-    (void)bodies;  // 300 with the runner
+    (void)bodies;  // 300 per stretch with the runner
     rt.Frame(0.02f);
+    // Two seconds of play before anything is timed: the parts have landed and
+    // the contacts settled, so every size measures the same steady state.
+    for (int i = 0; i < kSettleSteps; ++i) {
+      Tick();
+      rt.Frame(0.02f);
+    }
   }
+  static constexpr int kSettleSteps = 100;
 
   void Tick() {
     ++frame;
-    runner->SetPosition(Vec3(0, 0, static_cast<float>(frame % 2500) * 0.2f));
+    runner->SetPosition(Vec3(0, 0, static_cast<float>(frame % (2500 * stretches)) * 0.2f));
     for (size_t i = 0; i < walkers.size(); ++i) {
       Vec3 p = walkers[i]->position();
       p.x = -4.0f + static_cast<float>(i % 5) * 2.0f +
@@ -105,10 +119,11 @@ struct Level {
   }
 };
 
-// range(0): 1 = the step only, 2 = + rays, 3 = + rays and overlaps (the goal).
+// range(0): bodies (300 per 500 units of track); range(1): 1 = the step
+// only, 2 = + rays, 3 = + rays and overlaps (the goal).
 void BM_PhysicsStep(benchmark::State& state) {
-  const int64_t parts = state.range(0);
-  Level level;
+  const int64_t parts = state.range(1);
+  Level level(static_cast<int>(state.range(0)));
   std::vector<Collider*> found;
   int64_t hits = 0, overlaps = 0;
   for (auto _ : state) {
@@ -133,7 +148,13 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["trigger_calls_per_step"] =
       static_cast<double>(level.counter->calls) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PhysicsStep)->Arg(3)->Arg(2)->Arg(1)->Unit(benchmark::kMicrosecond);
-SAWDASH_BUDGET("BM_PhysicsStep/3", "ms", 1.0);  // a step with its queries, 1/20 of its 20 ms
+BENCHMARK(BM_PhysicsStep)
+    ->Args({300, 3})
+    ->Args({300, 2})
+    ->Args({300, 1})
+    ->Args({2400, 3})
+    ->Args({2400, 1})
+    ->Unit(benchmark::kMicrosecond);
+SAWDASH_BUDGET("BM_PhysicsStep/300/3", "ms", 1.0);  // a step with its queries, 1/20 of its 20 ms
 
 }  // namespace

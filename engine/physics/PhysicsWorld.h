@@ -57,7 +57,10 @@ class PhysicsWorld {
   /// Steps run so far.
   int64_t StepCount() const;
 
-  // Called by the components.
+ private:
+  // The components join and leave, and report changes, themselves.
+  friend class Collider;
+  friend class Rigidbody;
   void Register(Collider* c);
   void Unregister(Collider* c);
   void MarkChanged(Collider* c);
@@ -65,8 +68,7 @@ class PhysicsWorld {
   void Unregister(Rigidbody* rb);
   void MarkChanged(Rigidbody* rb);
 
- private:
-  struct Impl;
+  struct Impl;  // PhysicsWorldImpl.h
   std::unique_ptr<Impl> impl_;
 };
 

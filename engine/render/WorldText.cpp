@@ -109,7 +109,7 @@ std::vector<Line> Layout(const std::vector<WorldText::Run>& runs, const Font& fo
     }
     Line& l = lines.back();
     l.runs.push_back(&r);
-    l.width += (r.icon ? font.icon().advance : font.MeasureLine(r.text)) * r.size;
+    l.width += (r.icon ? font.icon()->advance : font.MeasureLine(r.text)) * r.size;
     l.height = std::max(l.height, font.lineHeight() * r.size);
   }
   return lines;
@@ -117,8 +117,8 @@ std::vector<Line> Layout(const std::vector<WorldText::Run>& runs, const Font& fo
 }  // namespace
 
 Vec2 WorldText::LocalSize() const {
-  Font* font = Font::Default();
-  if (!font) return Vec2(0.0f);
+  const std::shared_ptr<Font> font = Font::Default();
+  if (!font->atlas()) return Vec2(0.0f);
   const auto runs = Parse(text_, fontSize);
   const float unit = characterSize / font->lineHeight();  // local units per (pixel × size)
   Vec2 size(0.0f);
@@ -130,8 +130,8 @@ Vec2 WorldText::LocalSize() const {
 }
 
 void WorldText::Collect(RenderQueue& queue) {
-  Font* font = Font::Default();
-  if (!font || text_.empty()) return;
+  const std::shared_ptr<Font> font = Font::Default();
+  if (!font->atlas() || text_.empty()) return;
   const auto runs = Parse(text_, fontSize);
   const auto lines = Layout(runs, *font);
   // A run of size s draws glyphs s × characterSize / lineHeight local units per atlas pixel.
@@ -150,7 +150,7 @@ void WorldText::Collect(RenderQueue& queue) {
   }
   size_t glyphs = 0;
   for (const Run& r : runs) glyphs += r.icon ? 1 : r.text.size();
-  StreamVertex* out = queue.AddStream(font->atlas().get(), glyphs * 6);
+  StreamVertex* out = queue.AddStream(font->atlas(), glyphs * 6);
   StreamVertex* const begin = out;
 
   float y = total * 0.5f * unit;  // top of the block, local units (y up)
@@ -169,21 +169,25 @@ void WorldText::Collect(RenderQueue& queue) {
       const float y0 = baseline - g.offset.y * k, y1 = y0 - g.size.y * k;
       const Vec3 a = Vec3(model * Vec4(x0, y1, 0, 1)), b = Vec3(model * Vec4(x1, y1, 0, 1));
       const Vec3 cc = Vec3(model * Vec4(x1, y0, 0, 1)), d = Vec3(model * Vec4(x0, y0, 0, 1));
-      *out++ = {a, {g.uv0.x, g.uv1.y}, c};
-      *out++ = {b, {g.uv1.x, g.uv1.y}, c};
-      *out++ = {cc, {g.uv1.x, g.uv0.y}, c};
-      *out++ = {a, {g.uv0.x, g.uv1.y}, c};
-      *out++ = {cc, {g.uv1.x, g.uv0.y}, c};
-      *out++ = {d, {g.uv0.x, g.uv0.y}, c};
+      *out++ = {a, {g.uvMin.x, g.uvMax.y}, c};
+      *out++ = {b, {g.uvMax.x, g.uvMax.y}, c};
+      *out++ = {cc, {g.uvMax.x, g.uvMin.y}, c};
+      *out++ = {a, {g.uvMin.x, g.uvMax.y}, c};
+      *out++ = {cc, {g.uvMax.x, g.uvMin.y}, c};
+      *out++ = {d, {g.uvMin.x, g.uvMin.y}, c};
       x += g.advance * k;
     };
     for (const Run* r : l.runs) {
       const Color c = r->color * tint;
       if (r->icon) {
-        quad(font->icon(), r->size, c);
+        quad(*font->icon(), r->size, c);
         continue;
       }
-      for (char ch : r->text) quad(font->GetGlyph(ch), r->size, c);
+      // Bytes, as the labels' texts are plain ASCII; anything else shows as '?'.
+      for (char ch : r->text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (const Font::Glyph* g = font->Find(byte < 0x80 ? byte : '?')) quad(*g, r->size, c);
+      }
     }
     y -= l.height * unit;
   }

@@ -20,6 +20,8 @@ class Transform;
 namespace engine::tween::detail {
 
 inline constexpr float kUnknown = std::numeric_limits<float>::infinity();
+/// More loop ends than this in one update (tiny loops, huge frame) are dropped.
+inline constexpr int kMaxWrapsPerUpdate = 1000;
 
 enum class SlotState : uint8_t {
   Free,    ///< in the free list

@@ -1,7 +1,9 @@
 #pragma once
 // TweenSystem: the per-runtime state of the tween library (a Runtime system):
 // the pools of tweens and sequences and their once-per-frame update. Game code
-// goes through the Tweens facade and the Tween/Sequence handles.
+// goes through the Tweens facade and the Tween/Sequence handles, the only
+// callers of the private part. Single tweens and the update are in
+// TweenSystem.cpp, sequence playback in SequencePlayback.cpp.
 //
 // The update runs in the AfterUpdate phase at order 0: after every
 // behaviour's Update, before routines and LateUpdate. Scaled tweens advance by
@@ -35,6 +37,10 @@ class Transform;
 
 namespace engine::tween {
 
+namespace detail {
+struct FacadeAccess;  // Tweens.cpp: the facade's helpers that make tweens
+}  // namespace detail
+
 class TweenSystem {
  public:
   static constexpr int kDefaultTweenCapacity = 200;
@@ -47,9 +53,6 @@ class TweenSystem {
 
   /// The system of the current runtime (made on first use).
   static TweenSystem& Current();
-  /// A live system by its serial (handles carry it), or nullptr.
-  static TweenSystem* FromSerial(uint32_t serial);
-  uint32_t Serial() const { return serial_; }
 
   /// Makes room for this many simultaneous tweens and sequences (never shrinks).
   void SetCapacity(int tweens, int sequences);
@@ -62,7 +65,18 @@ class TweenSystem {
   /// Advances everything by one frame; the AfterUpdate hook calls it.
   void Update();
 
-  // ---- used by the Tweens facade ----
+ private:
+  // The facade (Tweens) and the handles (Tween, Sequence) are the way in.
+  friend class Tweens;
+  friend class Tween;
+  friend class Sequence;
+  friend struct detail::FacadeAccess;
+
+  /// A live system by its serial (handles carry it), or nullptr.
+  static TweenSystem* FromSerial(uint32_t serial);
+  uint32_t Serial() const { return serial_; }
+
+  // ---- for the Tweens facade ----
   /// A new tween writing `property` of `transform` (null for None and Custom);
   /// `record` receives its record for the facade to finish setting up.
   Tween Create(detail::Property property, Transform* transform, const Vec4& given, float duration,
@@ -72,7 +86,7 @@ class TweenSystem {
   bool IsTweening(const Object* target) const;
   int KillAll(bool complete);
 
-  // ---- used by the handles ----
+  // ---- for the handles ----
   detail::TweenData* Resolve(uint32_t index, uint32_t generation);
   detail::SequenceData* ResolveSequence(uint32_t index, uint32_t generation);
   void KillTween(uint32_t index, bool complete);
@@ -86,8 +100,12 @@ class TweenSystem {
                    SmallFunction<void()> callback);
   bool AddInterval(uint32_t sequence, float seconds);
 
- private:
-  struct CallbackScope;
+  // Keeps recycling off while user code runs.
+  struct CallbackScope {
+    explicit CallbackScope(TweenSystem& s) : system(s) { ++system.busy_; }
+    ~CallbackScope() { --system.busy_; }
+    TweenSystem& system;
+  };
   /// A live standalone tween or sequence in update order. The target is kept
   /// here too, so that finding a target's tweens scans one compact array.
   struct ActiveEntry {
@@ -121,6 +139,7 @@ class TweenSystem {
   /// Runs a tween callback; false when the tween died meanwhile (or its target did).
   bool Call(SmallFunction<void()>& fn, uint32_t index, uint32_t generation);
 
+  // ---- sequence playback (SequencePlayback.cpp) ----
   void StepSequence(uint32_t index, float dt);
   void AdvanceSequence(uint32_t index, float dt, bool toEnd);
   void CompleteSequence(uint32_t index);

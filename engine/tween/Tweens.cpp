@@ -9,6 +9,16 @@ namespace engine::tween {
 using detail::Property;
 using detail::TweenData;
 
+namespace detail {
+// The helpers below make tweens outside any member of Tweens.
+struct FacadeAccess {
+  static Tween Create(Property property, Transform* t, const Vec4& given, float duration,
+                      TweenData** record = nullptr) {
+    return TweenSystem::Current().Create(property, t, given, duration, record);
+  }
+};
+}  // namespace detail
+
 namespace {
 
 TweenSystem& Sys() { return TweenSystem::Current(); }
@@ -25,13 +35,13 @@ bool Usable(const char* what, const Transform* t) {
 
 Tween OnTransform(const char* what, Property property, Transform* t, const Vec4& given, float duration) {
   if (!Usable(what, t)) return Tween();
-  return Sys().Create(property, t, given, duration);
+  return detail::FacadeAccess::Create(property, t, given, duration);
 }
 
 Tween OnAxis(const char* what, Property property, Transform* t, uint8_t axis, float to, float duration) {
   if (!Usable(what, t)) return Tween();
   TweenData* record = nullptr;
-  Tween tween = Sys().Create(property, t, Vec4(to, 0, 0, 0), duration, &record);
+  Tween tween = detail::FacadeAccess::Create(property, t, Vec4(to, 0, 0, 0), duration, &record);
   record->axis = axis;
   return tween;
 }

@@ -1,7 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include "engine/core/Fields.h"
-#include "engine/ui/Font.h"
+#include "engine/render/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiMeshBuilder.h"

@@ -12,9 +12,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
 
+namespace engine {
+class Font;
+}
+
 namespace engine::ui {
 
-class Font;
 class Sprite;
 
 class Text final : public Graphic {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ui/Font.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine::ui {
@@ -76,7 +76,7 @@ void TextLayout::Build(const std::vector<RichTextRun>& runs, const TextLayoutSet
       }
       case RichTextRun::Kind::Text:
         for (uint32_t cp : DecodeUtf8(r.text)) {
-          const Glyph* g = font.Find(cp);
+          const Font::Glyph* g = font.Find(cp);
           items.push_back({Item::Kind::Glyph, cp, nullptr, r.size, g ? g->advance * s : 0.0f});
         }
         break;
@@ -162,7 +162,7 @@ void TextLayout::Build(const std::vector<RichTextRun>& runs, const TextLayoutSet
         q.uv1 = it.sprite->uvMax();
         q.sprite = true;
         quads_.push_back(q);
-      } else if (const Glyph* g = font.Find(it.codepoint); g && g->size.x > 0 && g->size.y > 0) {
+      } else if (const Font::Glyph* g = font.Find(it.codepoint); g && g->size.x > 0 && g->size.y > 0) {
         TextQuad q;
         q.texture = font.atlas();
         const float left = x + g->offset.x * s;

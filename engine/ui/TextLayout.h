@@ -12,12 +12,12 @@
 #include "engine/ui/RichText.h"
 
 namespace engine {
+class Font;
 class Texture;
-}
+}  // namespace engine
 
 namespace engine::ui {
 
-class Font;
 class Sprite;
 
 enum class TextAnchor {

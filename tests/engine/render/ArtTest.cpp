@@ -125,11 +125,11 @@ TEST_F(ArtTest, TruncatedFontFileIsRefused) {
     EXPECT_EQ(Font::Load(file), nullptr) << cut;
   }
   fs::remove(file);
-  EXPECT_EQ(log.CountContaining("sawdash-render-cut-font.ttf: not a readable TrueType font"), 2);
+  EXPECT_EQ(log.CountContaining("sawdash-render-cut-font.ttf is not a TrueType font"), 2);
 }
 
 TEST_F(ArtTest, LabelSizeFollowsFontSizeAndLines) {
-  if (!Font::Default()) GTEST_SKIP() << "no font file on this machine";
+  if (!Font::Default()->atlas()) GTEST_SKIP() << "no font file on this machine";
   GameObject* go = GameObject::Create("Label");
   auto* label = go->AddComponent<WorldText>();
   label->SetText("Lv12");

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Font.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -38,6 +38,13 @@ TEST_F(TextTest, DefaultFontHasTheInterfaceCharacters) {
     EXPECT_TRUE(font->HasGlyph(c)) << uint32_t(c);
   EXPECT_FALSE(font->HasGlyph(0x4E2D));
   EXPECT_EQ(font->Find(0x4E2D), font->Find('?'));  // unknown characters show as '?'
+  // The same font carries the coin icon of world labels, in rows of its own below every glyph.
+  const Font::Glyph* icon = font->icon();
+  ASSERT_NE(icon, nullptr);
+  EXPECT_GT(icon->advance, 0.0f);
+  EXPECT_LE(icon->uvMax.y, 1.0f);
+  for (char32_t c : std::u32string(U"Agjy|\u00e9"))
+    EXPECT_LE(font->Find(c)->uvMax.y, icon->uvMin.y) << uint32_t(c);
   EXPECT_NEAR(font->ascent() + font->descent(), font->bakePixels(), 1.0f);
 }
 

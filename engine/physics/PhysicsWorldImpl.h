@@ -1,0 +1,259 @@
+#pragma once
+// The insides of PhysicsWorld, shared by its files and by no one else: the
+// bindings of colliders and rigid bodies to Bullet's objects, the pairing
+// rules and PhysicsWorld::Impl. The step, the sync and the components'
+// bookkeeping are in PhysicsWorld.cpp, shape building in ColliderShapes.cpp,
+// trigger contacts in TriggerContacts.cpp, ray and sphere queries in
+// ShapeQueries.cpp (the exact tests themselves in ShapeQueries.h).
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+class Behaviour;
+class GameObject;
+class Runtime;
+class Transform;
+
+namespace physics_detail {
+
+// How a Bullet object takes part. A collider is normally one Bullet object of
+// its own, so that contacts and queries name the exact collider. A rigid body
+// is a btRigidBody holding its solid colliders (in a compound shape when it
+// has several or they sit off its origin); when it has exactly one, that
+// btRigidBody also stands for the collider and the collider's own object
+// stays out of the world.
+enum class Role : uint8_t {
+  Body,     // a rigid body's simulated object
+  Proxy,    // one of several solid colliders of a rigid body: contacts and queries only
+  Trigger,  // a trigger collider, with or without a rigid body
+  Static,   // a solid collider without a rigid body
+};
+
+struct BodyBinding;
+struct ColliderBinding;
+
+struct ObjectTag {
+  Role role = Role::Static;
+  ColliderBinding* collider = nullptr;  // for a Body: the one collider it stands for, or null
+  BodyBinding* body = nullptr;          // the rigid body of a collider (or the body itself)
+};
+
+// Behaviours on one object, cached for contact delivery and checked against
+// the object's component list before each use.
+struct ReceiverCache {
+  const GameObject* object = nullptr;
+  uint64_t signature = 0;
+  std::vector<Behaviour*> behaviours;
+};
+
+struct ColliderBinding {
+  Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's, kept so that the sync reads it at once
+  ObjectTag tag;
+  ReceiverCache receivers;
+  std::unique_ptr<btCollisionShape> shape;  // null: no usable shape, not in the world
+  std::unique_ptr<btCollisionObject> object;
+  bool objectInWorld = false;
+  BodyBinding* body = nullptr;
+  bool solid = false;    // listed in body->solids
+  bool viaBody = false;  // the body's btRigidBody stands for this collider
+  int childIndex = -1;
+  Vec3 offset{0.0f};  // shape centre from the object's origin, scaled, in its rotated frame
+  Vec3 scale{1.0f};
+  bool trigger = false;
+  bool needsRebuild = true;
+  bool queued = false;
+  bool warnedEmpty = false;
+  // A convex mesh's hull at unit scale, kept while the mesh stays: a change of
+  // scale (a cut part shrinking away) then only scales its points.
+  std::vector<btVector3> hullPoints;
+  uint64_t poseVersion = 0;
+  uint64_t ancestry = 0;  // hash of the parent chain: a change means re-parenting
+};
+
+struct BodyBinding {
+  Rigidbody* rb = nullptr;
+  const Transform* transform = nullptr;  // the body's, kept so that the sync reads it at once
+  ObjectTag tag;
+  ReceiverCache receivers;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<ColliderBinding*> solids;
+  bool inWorld = false;
+  bool structureDirty = true;
+  bool propsDirty = true;
+  bool compoundMoved = false;
+  bool kinematic = false;  // as built
+  bool hasSolids = false;
+  bool queued = false;
+  uint64_t writtenVersion = 0;
+  btTransform preStep = btTransform::getIdentity();
+};
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline Quat FromBt(const btQuaternion& q) { return glm::normalize(Quat(q.w(), q.x(), q.y(), q.z())); }
+inline bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+inline ObjectTag* TagOf(const btCollisionObject* o) {
+  return o ? static_cast<ObjectTag*>(o->getUserPointer()) : nullptr;
+}
+inline ObjectTag* TagOf(const btBroadphaseProxy* p) {
+  return TagOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+}
+
+// Whether two Bullet objects are paired at all (broad and narrow phase).
+bool PairWanted(const ObjectTag& a, const ObjectTag& b);
+
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const ObjectTag* a = TagOf(p0);
+    const ObjectTag* b = TagOf(p1);
+    return a && b && PairWanted(*a, *b);
+  }
+};
+
+class Dispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
+    const ObjectTag* a = TagOf(o0);
+    const ObjectTag* b = TagOf(o1);
+    return a && b && PairWanted(*a, *b);
+  }
+};
+
+// A hash of the chain of parents of `t`: a change means it was re-parented.
+uint64_t AncestryOf(const Transform* t);
+
+// Live colliders only: every record of a collider goes when it unregisters.
+struct ContactRecord {
+  uint64_t idA = 0, idB = 0;  // idA < idB
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+  bool operator<(const ContactRecord& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
+  bool operator==(const ContactRecord& o) const { return idA == o.idA && idB == o.idB; }
+};
+
+inline ContactRecord MakeRecord(Collider* x, Collider* y) {
+  if (x->InstanceId() > y->InstanceId()) std::swap(x, y);
+  return ContactRecord{x->InstanceId(), y->InstanceId(), x, y};
+}
+
+enum class ContactEvent : uint8_t { Enter, Stay, Exit };
+
+struct PendingEvent {
+  ContactEvent kind;
+  Collider* a;
+  Collider* b;
+};
+
+inline constexpr float kDefaultMargin = 0.04f;
+inline constexpr float kHullMargin = 0.005f;
+inline constexpr float kMinExtent = 1e-4f;
+inline constexpr int kMaxHullPoints = 64;
+inline constexpr int kRebalanceLeaves = 64;
+
+inline Collider* ColliderOf(const ObjectTag* t) { return t && t->collider ? t->collider->collider : nullptr; }
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Impl {
+  using BodyBinding = physics_detail::BodyBinding;
+  using ColliderBinding = physics_detail::ColliderBinding;
+  using ContactEvent = physics_detail::ContactEvent;
+  using ContactRecord = physics_detail::ContactRecord;
+  using ObjectTag = physics_detail::ObjectTag;
+  using PendingEvent = physics_detail::PendingEvent;
+  using ReceiverCache = physics_detail::ReceiverCache;
+
+  Runtime& runtime;
+  int hook = 0;
+  btDefaultCollisionConfiguration config;
+  physics_detail::Dispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::PairFilter filter;
+  btEmptyShape emptyShape;
+
+  std::vector<std::unique_ptr<ColliderBinding>> colliders;  // registration order
+  std::vector<std::unique_ptr<BodyBinding>> bodies;
+  std::vector<ColliderBinding*> dirtyColliders;
+  std::vector<BodyBinding*> dirtyBodies;
+  bool attachmentsDirty = false;
+  bool stepping = false;
+  int64_t steps = 0;
+  int64_t syncedFrame = -1;
+  int64_t syncedStep = -1;
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+  std::vector<ContactRecord> contacts;  // sorted; alive after the last step
+  std::vector<ContactRecord> found;
+  std::vector<ContactRecord> next;
+  std::vector<PendingEvent> events;
+  std::vector<Behaviour*> calling;
+  int balancedLeaves[2] = {0, 0};  // leaves of each broadphase tree when it was last rebuilt
+
+  explicit Impl(Runtime& rt);
+  ~Impl();
+
+  // ---------------------------------------------------------------- bookkeeping
+  void Queue(ColliderBinding& cb);
+  void Queue(BodyBinding& bb);
+  void TearDown(BodyBinding& bb);
+  void RemoveObjects(ColliderBinding& cb);
+  BodyBinding* FindBody(const Collider& c) const;
+
+  // ---------------------------------------------------------------- shapes (ColliderShapes.cpp)
+  // The points of a convex mesh collider's hull at unit scale, reduced to at
+  // most about kMaxHullPoints; empty (with one warning) when the mesh has none.
+  std::vector<btVector3> UnitHull(ColliderBinding& cb);
+  std::unique_ptr<btCollisionShape> BuildShape(ColliderBinding& cb, const Vec3& scale);
+  btTransform ColliderPose(const ColliderBinding& cb) const;
+  static btTransform BodyPose(const BodyBinding& bb);
+  static btTransform ShapePose(const ObjectTag& tag, const btCollisionObject& o);
+  void AddObject(ColliderBinding& cb);
+  void Rebuild(ColliderBinding& cb, BodyBinding* body, bool trigger, const Vec3& scale);
+
+  // ---------------------------------------------------------------- bodies
+  void ApplyProps(BodyBinding& bb);
+  void BuildBody(BodyBinding& bb);
+  void SyncBody(BodyBinding& bb, bool forStep);
+
+  // ---------------------------------------------------------------- sync
+  void SyncCollider(ColliderBinding& cb, bool checkAttachment);
+  void Sync(bool forStep);
+
+  // ---------------------------------------------------------------- step
+  void BalanceBroadphase();
+  void WriteBack();
+
+  // ---------------------------------------------------------------- trigger contacts (TriggerContacts.cpp)
+  void CollectContacts();
+  static const std::vector<Behaviour*>& Receivers(ReceiverCache& cache, const GameObject* go);
+  bool CallAll(ReceiverCache& cache, const GameObject* go, ContactEvent kind, Collider* other);
+  bool Deliver(ContactEvent kind, Collider* self, Collider* other);
+  void Dispatch();
+  void DropContactsOf(const Collider* c);
+
+  // ---------------------------------------------------------------- queries (ShapeQueries.cpp)
+  static bool QuerySees(const ObjectTag* t, int layerMask);
+  float Reach(const Vec3& origin);
+  static bool RayAgainst(const ObjectTag& tag, const btCollisionObject& o, const btVector3& from,
+                         const btVector3& dir, float maxT, float& t, btVector3& normal);
+  bool SphereTouches(const ObjectTag& tag, const btCollisionObject& o, const btVector3& c, float r,
+                     btCollisionObject& probe);
+};
+
+}  // namespace engine
