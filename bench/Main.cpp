@@ -30,6 +30,16 @@ double UnitSeconds(const std::string& figure) {
   return 0.0;
 }
 
+bool IsRealTime(const benchmark::BenchmarkReporter::Run& run) {
+  return run.run_name.time_type.find("real_time") != std::string::npos;
+}
+
+// An iteration's time in seconds: real time when the benchmark uses it, otherwise CPU time.
+double IterationSeconds(const benchmark::BenchmarkReporter::Run& run) {
+  const double t = IsRealTime(run) ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+  return t / benchmark::GetTimeUnitMultiplier(run.time_unit);
+}
+
 // Shows the runs as the chosen format does and keeps them for the budgets.
 class BudgetReporter : public benchmark::BenchmarkReporter {
  public:
@@ -61,34 +71,43 @@ class BudgetReporter : public benchmark::BenchmarkReporter {
     int goals = 0, met = 0;
     std::set<std::string> budgeted;
     std::string notRun;
-    std::fprintf(out_, "\n%-40s %-18s %12s %12s\n", "benchmark", "figure", "measured", "goal at most");
+    std::fprintf(out_, "\n%-40s %-24s %12s %12s\n", "benchmark", "figure", "measured", "goal at most");
     for (const Budget& b : Budgets()) {
       bool ran = false;
       for (const auto& [name, run] : runs_) {
         if (name != b.benchmark && run.run_name.function_name != b.benchmark) continue;
-        ran = true;
-        budgeted.insert(name);
-        ++goals;
         std::string figure = b.figure;
         double value = 0;
-        if (const double unit = UnitSeconds(b.figure); unit > 0) {
-          const bool real = run.run_name.time_type.find("real_time") != std::string::npos;
-          const double t = real ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
-          value = t / benchmark::GetTimeUnitMultiplier(run.time_unit) / unit;
-          figure += real ? " real" : " cpu";
+        if (b.against) {
+          const auto base = runs_.find(b.against);
+          if (base == runs_.end()) continue;  // counted as not run below
+          budgeted.insert(b.against);         // a baseline needs no goal of its own
+          value = IterationSeconds(run) / IterationSeconds(base->second);
+          figure = std::string("x ") + b.against;
+        } else if (const double unit = UnitSeconds(b.figure); unit > 0) {
+          value = IterationSeconds(run) / unit;
+          figure += IsRealTime(run) ? " real" : " cpu";
         } else if (auto c = run.counters.find(b.figure); c != run.counters.end()) {
           value = c->second.value;
         } else {
-          std::fprintf(out_, "%-40s %-18s %12s %12g  MISSED: no such counter (%s:%d)\n", name.c_str(),
+          ran = true;
+          budgeted.insert(name);
+          ++goals;
+          std::fprintf(out_, "%-40s %-24s %12s %12g  MISSED: no such counter (%s:%d)\n", name.c_str(),
                        b.figure, "-", b.goal, b.file, b.line);
           continue;
         }
+        ran = true;
+        budgeted.insert(name);
+        ++goals;
         const bool ok = value <= b.goal;
         met += ok ? 1 : 0;
-        std::fprintf(out_, "%-40s %-18s %12.4g %12.4g  %s\n", name.c_str(), figure.c_str(), value, b.goal,
+        std::fprintf(out_, "%-40s %-24s %12.4g %12.4g  %s\n", name.c_str(), figure.c_str(), value, b.goal,
                      ok ? "ok" : "MISSED");
       }
-      if (!ran) notRun += std::string(notRun.empty() ? "" : ", ") + b.benchmark;
+      if (!ran)
+        notRun += std::string(notRun.empty() ? "" : ", ") + b.benchmark +
+                  (b.against ? std::string(" against ") + b.against : "");
     }
     // Filtered out, or a goal naming no benchmark.
     if (!notRun.empty()) std::fprintf(out_, "goals of benchmarks not run: %s\n", notRun.c_str());

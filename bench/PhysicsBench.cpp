@@ -156,5 +156,6 @@ BENCHMARK(BM_PhysicsStep)
     ->Args({2400, 1})
     ->Unit(benchmark::kMicrosecond);
 SAWDASH_BUDGET("BM_PhysicsStep/300/3", "ms", 1.0);  // a step with its queries, 1/20 of its 20 ms
+SAWDASH_RATIO_BUDGET("BM_PhysicsStep/2400/3", "BM_PhysicsStep/300/3", 8.5);
 
 }  // namespace

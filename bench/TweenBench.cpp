@@ -75,6 +75,7 @@ void BM_TweenUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenUpdate)->Arg(1000)->Unit(benchmark::kMicrosecond);
 SAWDASH_BUDGET("BM_TweenUpdate/1000", "us", 100);
+SAWDASH_RATIO_BUDGET("BM_TweenUpdate/1000", "BM_TweenFloor/1000", 2.0);
 
 // The floor under BM_TweenUpdate: a hand-written loop that advances, eases
 // and writes the same endless ping-pong positions of the same transforms,
