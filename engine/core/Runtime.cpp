@@ -254,6 +254,7 @@ void Runtime::OnComponentAdded(Component* c) {
   b->slot_ = static_cast<int32_t>(behaviours_.size());
   behaviours_.push_back(b);
   ++behaviourCount_;
+  ++behaviourEpoch_;
   if (buildDepth_ > 0) {
     pendingAwake_.push_back(b);
   } else if (go->activeInHierarchy()) {
@@ -414,6 +415,7 @@ void Runtime::FlushDestroyQueue() {
 
 void Runtime::Unregister(Behaviour* b) {
   b->destroyed_ = true;
+  ++behaviourEpoch_;
   SAWDASH_ASSERT(
       b->slot_ < 0 || (static_cast<size_t>(b->slot_) < behaviours_.size() && behaviours_[b->slot_] == b),
       "a behaviour's slot in the behaviour list does not hold it");

@@ -184,6 +184,9 @@ class Runtime {
     return nullptr;
   }
   size_t BehaviourCount() const { return behaviourCount_; }
+  /// Changes whenever a behaviour joins or leaves the scene: lists of an
+  /// object's behaviours kept elsewhere are still right while it stays.
+  uint64_t BehaviourEpoch() const { return behaviourEpoch_; }
 
   // ---- routines ----
   RoutineHandle StartRoutine(Behaviour* owner, Routine routine);
@@ -280,6 +283,7 @@ class Runtime {
 
   std::vector<Behaviour*> behaviours_;  // creation order; null slots compacted at frame end
   size_t behaviourCount_ = 0;
+  uint64_t behaviourEpoch_ = 1;
   bool behavioursDirty_ = false;
   std::vector<Behaviour*> pendingStart_;
   std::vector<Component*> pendingAwake_;

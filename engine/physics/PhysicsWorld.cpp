@@ -396,6 +396,8 @@ void PhysicsWorld::Register(Collider* c) {
   if (c->binding_) return;
   auto cb = std::make_unique<ColliderBinding>();
   cb->collider = c;
+  cb->owner = c->gameObject();
+  cb->id = c->InstanceId();
   cb->transform = c->transform();
   cb->tag.collider = cb.get();
   c->binding_ = cb.get();
@@ -431,6 +433,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   if (rb->binding_) return;
   auto bb = std::make_unique<BodyBinding>();
   bb->rb = rb;
+  bb->owner = rb->gameObject();
   bb->transform = rb->transform();
   bb->tag.role = Role::Body;
   bb->tag.body = bb.get();

@@ -48,16 +48,22 @@ struct ObjectTag {
   BodyBinding* body = nullptr;          // the rigid body of a collider (or the body itself)
 };
 
-// Behaviours on one object, cached for contact delivery and checked against
-// the object's component list before each use.
+// Behaviours on one object, cached for contact delivery: still right while
+// no behaviour joined or left anywhere (the runtime's behaviour epoch), and
+// otherwise checked against the object's component list.
 struct ReceiverCache {
   const GameObject* object = nullptr;
+  uint64_t epoch = 0;
   uint64_t signature = 0;
   std::vector<Behaviour*> behaviours;
 };
 
 struct ColliderBinding {
   Collider* collider = nullptr;
+  // The collider's object and instance id, kept so that contact bookkeeping
+  // need not reach into the component each step.
+  GameObject* owner = nullptr;
+  uint64_t id = 0;
   const Transform* transform = nullptr;  // the collider's, kept so that the sync reads it at once
   ObjectTag tag;
   ReceiverCache receivers;
@@ -83,6 +89,7 @@ struct ColliderBinding {
 
 struct BodyBinding {
   Rigidbody* rb = nullptr;
+  GameObject* owner = nullptr;           // the body's object, kept for contact delivery
   const Transform* transform = nullptr;  // the body's, kept so that the sync reads it at once
   ObjectTag tag;
   ReceiverCache receivers;
@@ -146,9 +153,9 @@ struct ContactRecord {
   bool operator==(const ContactRecord& o) const { return idA == o.idA && idB == o.idB; }
 };
 
-inline ContactRecord MakeRecord(Collider* x, Collider* y) {
-  if (x->InstanceId() > y->InstanceId()) std::swap(x, y);
-  return ContactRecord{x->InstanceId(), y->InstanceId(), x, y};
+inline ContactRecord MakeRecord(const ColliderBinding& x, const ColliderBinding& y) {
+  if (x.id > y.id) return ContactRecord{y.id, x.id, y.collider, x.collider};
+  return ContactRecord{x.id, y.id, x.collider, y.collider};
 }
 
 enum class ContactEvent : uint8_t { Enter, Stay, Exit };
@@ -241,7 +248,7 @@ struct PhysicsWorld::Impl {
 
   // ---------------------------------------------------------------- trigger contacts (TriggerContacts.cpp)
   void CollectContacts();
-  static const std::vector<Behaviour*>& Receivers(ReceiverCache& cache, const GameObject* go);
+  const std::vector<Behaviour*>& Receivers(ReceiverCache& cache, const GameObject* go) const;
   bool CallAll(ReceiverCache& cache, const GameObject* go, ContactEvent kind, Collider* other);
   bool Deliver(ContactEvent kind, Collider* self, Collider* other);
   void Dispatch();

@@ -22,22 +22,29 @@ void PhysicsWorld::Impl::CollectContacts() {
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    // Most manifolds are between solids, which answer contacts: a trigger
+    // never does, so those are passed over without reaching their tags.
+    if (m->getBody0()->hasContactResponse() && m->getBody1()->hasContactResponse()) continue;
     const ObjectTag* ta = TagOf(m->getBody0());
     const ObjectTag* tb = TagOf(m->getBody1());
     if (!ta || !tb || (ta->role != Role::Trigger && tb->role != Role::Trigger)) continue;
-    Collider* a = ColliderOf(ta);
-    Collider* b = ColliderOf(tb);
-    if (!a || !b) continue;
+    const ColliderBinding* a = ta->collider;
+    const ColliderBinding* b = tb->collider;
+    if (!a || !b || !a->collider || !b->collider) continue;
     bool touching = false;
     for (int p = 0; p < m->getNumContacts() && !touching; ++p)
       touching = m->getContactPoint(p).getDistance() <= 0;
-    if (touching) found.push_back(MakeRecord(a, b));
+    if (touching) found.push_back(MakeRecord(*a, *b));
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
 }
 
-const std::vector<Behaviour*>& PhysicsWorld::Impl::Receivers(ReceiverCache& cache, const GameObject* go) {
+const std::vector<Behaviour*>& PhysicsWorld::Impl::Receivers(ReceiverCache& cache,
+                                                             const GameObject* go) const {
+  const uint64_t epoch = runtime.BehaviourEpoch();
+  if (cache.object == go && cache.epoch == epoch) return cache.behaviours;
+  cache.epoch = epoch;
   uint64_t sig = 1469598103934665603ull ^ go->components().size();
   for (auto& comp : go->components())
     sig = (sig ^ reinterpret_cast<uintptr_t>(comp.get())) * 1099511628211ull;
@@ -92,10 +99,10 @@ bool PhysicsWorld::Impl::CallAll(ReceiverCache& cache, const GameObject* go, Con
 bool PhysicsWorld::Impl::Deliver(ContactEvent kind, Collider* self, Collider* other) {
   ColliderBinding* cb = self->binding_;
   BodyBinding* bb = cb->body;
-  GameObject* bodyObject = bb ? bb->rb->gameObject() : nullptr;
-  if (!CallAll(cb->receivers, self->gameObject(), kind, other)) return false;
-  if (!bodyObject || bodyObject == self->gameObject() || !self->binding_ || !bodyObject->IsAlive())
-    return true;
+  GameObject* selfObject = cb->owner;
+  GameObject* bodyObject = bb ? bb->owner : nullptr;
+  if (!CallAll(cb->receivers, selfObject, kind, other)) return false;
+  if (!bodyObject || bodyObject == selfObject || !self->binding_ || !bodyObject->IsAlive()) return true;
   // The body may have left during the first round.
   if (self->binding_->body != bb) return true;
   return CallAll(bb->receivers, bodyObject, kind, other);
