@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bench/Budget.h"
 
@@ -136,11 +137,20 @@ const std::vector<Budget>& Budgets() { return Table(); }
 }  // namespace sawdash::bench
 
 int main(int argc, char** argv) {
-  bool machineReadable = false;
+  bool machineReadable = false, interleaving = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     machineReadable = machineReadable || a == "--benchmark_format=json" || a == "--benchmark_format=csv";
+    interleaving = interleaving || a.rfind("--benchmark_enable_random_interleaving", 0) == 0;
   }
+  // Repetitions run in a shuffled order, so that the two sides of a ratio
+  // goal meet the same moments of a shared machine.
+  std::vector<char*> args(argv, argv + argc);
+  std::string shuffle = "--benchmark_enable_random_interleaving=true";
+  if (!interleaving) args.insert(args.begin() + 1, shuffle.data());
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   sawdash::bench::BudgetReporter reporter(benchmark::CreateDefaultDisplayReporter(),

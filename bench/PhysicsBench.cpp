@@ -148,12 +148,16 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["trigger_calls_per_step"] =
       static_cast<double>(level.counter->calls) / static_cast<double>(state.iterations());
 }
+// Five repetitions each, interleaved with the other benchmarks' (bench/Main.cpp):
+// the ratio of the two sizes is of their medians, so a busy moment of a shared
+// machine falls on one repetition, not on one size.
 BENCHMARK(BM_PhysicsStep)
     ->Args({300, 3})
     ->Args({300, 2})
     ->Args({300, 1})
     ->Args({2400, 3})
     ->Args({2400, 1})
+    ->Repetitions(5)
     ->Unit(benchmark::kMicrosecond);
 SAWDASH_BUDGET("BM_PhysicsStep/300/3", "ms", 1.0);  // a step with its queries, 1/20 of its 20 ms
 SAWDASH_RATIO_BUDGET("BM_PhysicsStep/2400/3", "BM_PhysicsStep/300/3", 8.5);

@@ -73,7 +73,7 @@ void BM_TweenUpdate(benchmark::State& state) {
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_TweenUpdate)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenUpdate)->Arg(1000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 SAWDASH_BUDGET("BM_TweenUpdate/1000", "us", 100);
 SAWDASH_RATIO_BUDGET("BM_TweenUpdate/1000", "BM_TweenFloor/1000", 2.0);
 
@@ -118,7 +118,7 @@ void BM_TweenFloor(benchmark::State& state) {
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_TweenFloor)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenFloor)->Arg(1000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // One game frame in which `n` tweens start and complete: zero-length scale
 // pops with a completion callback, as the interface does in bursts.
