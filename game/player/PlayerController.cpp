@@ -31,6 +31,9 @@ SAWDASH_REGISTER_COMPONENT(PlayerController);
 namespace {
 constexpr float kGrowInSeconds = 0.4f;
 constexpr float kDirectionEpsilon = 0.00001f;
+// A trail's points never outlive this: a body standing still (or moved by
+// tweens, whose rigid body reports no velocity) would otherwise keep them all.
+constexpr float kMaxTrailSeconds = 1.0f;
 }  // namespace
 
 engine::Transform* PlayerController::BodyTransform() const {
@@ -159,9 +162,13 @@ void PlayerController::Update() {
   if (!body) return;
   const float dt = engine::Time::deltaTime();
 
-  // 1. Trails live longer the slower the player moves.
+  // 1. Trails live longer the slower the player moves. A kinematic body
+  // moved by tweens (the boss fight) reports no velocity: its speed is then
+  // the body's motion over the last frame.
   if (trailsEnbaled && rb) {
-    const float lifetime = std::fabs(1.0f / glm::length(rb->velocity()));
+    float speed = glm::length(rb->velocity());
+    if (!(speed > 0.0f)) speed = glm::length(playerVelocity);
+    const float lifetime = speed > 1.0f / kMaxTrailSeconds ? 1.0f / speed : kMaxTrailSeconds;
     for (auto& t : trails)
       if (t) t->time = lifetime;
   }

@@ -334,6 +334,30 @@ TEST_F(RigTest, TrailsSwitchAndLiveLongerWhenSlow) {
   EXPECT_NEAR(player->trails[0]->time, 0.25f, 0.05f);
 }
 
+// The boss fight moves a kinematic body by tweens: its rigid body reports no
+// velocity, and its trails must still fade (they once kept every point).
+TEST_F(RigTest, TrailsOfABodyMovedWithoutVelocityStillFade) {
+  engine::GameObject* go = rt.CreateObject("Trail", player->playerBody->transform());
+  player->trails.push_back(go->AddComponent<engine::TrailRenderer>());
+  player->EnableTrails(true);
+  player->rb->SetIsKinematic(true);
+  struct Case {
+    float unitsPerFrame;  // how far the body is moved each frame, at 50 frames a second
+    float lifetime;       // the trail's point lifetime then
+  };
+  for (const Case c :
+       {Case{0.0f, 1.0f}, Case{0.01f, 1.0f}, Case{0.1f, 1.0f / 5.0f}, Case{0.5f, 1.0f / 25.0f}}) {
+    SCOPED_TRACE(c.unitsPerFrame);
+    for (int i = 0; i < 3; ++i) {
+      engine::Transform* body = player->playerBody->transform();
+      body->SetPosition(body->position() + Vec3(0, 0, c.unitsPerFrame));
+      Frame();
+    }
+    EXPECT_TRUE(std::isfinite(player->trails[0]->time));
+    EXPECT_NEAR(player->trails[0]->time, c.lifetime, 0.1f * c.lifetime);
+  }
+}
+
 }  // namespace
 }  // namespace player_test
 
