@@ -148,7 +148,7 @@ class FileBuilder {
     for (auto& p : pending_) {
       JsonFieldReader reader(
           *p.node, display_, p.path, [this](const json& v, std::string& err) { return Resolve(v, err); },
-          errors_.messages);
+          errors_.messages, &errors_.warnings);
       p.component->Fields(reader);
       if (p.strict) reader.ReportUnknownKeys({"type", "enabled", "comment"});
     }
@@ -332,6 +332,7 @@ class FileBuilder {
 };
 
 void Report(const ContentErrors& e) {
+  for (auto& m : e.warnings) Log::Warning(m);
   for (auto& m : e.messages) Log::Warning(m);
 }
 
@@ -410,6 +411,7 @@ GameObject* ContentLoader::LoadTemplateText(const std::string& text, const std::
     if (!out) Report(errors);
     return nullptr;
   }
+  if (!out) Report(errors);  // what the file survived
   return root;
 }
 
@@ -438,7 +440,7 @@ bool ContentLoader::LoadSceneText(const std::string& text, const std::string& di
   const bool ok = errors.messages.size() == before;
   if (!ok) b.DestroyAll();
   rt.EndBuild();
-  if (!ok && !out) Report(errors);
+  if (!out) Report(errors);  // the errors of a failed file, or what a loaded one survived
   return ok;
 }
 
@@ -551,6 +553,9 @@ ContentErrors ContentLoader::ValidateAll() {
     for (GameObject* g : scratch.GetRootGameObjects()) rt.DestroyImmediate(g);
   }
   for (const auto& validate : Validators()) validate(errors);
+  // What the game survives is still a fault of the content.
+  for (auto& w : errors.warnings) errors.messages.push_back(std::move(w));
+  errors.warnings.clear();
   return errors;
 }
 

@@ -41,6 +41,11 @@ class Runtime;
 
 struct ContentErrors {
   std::vector<std::string> messages;
+  /// Faults a file survives: a reference to a template that does not exist is
+  /// left empty (a level list naming a missing level loses that entry) instead
+  /// of failing the file and everything built on it. Logged like the errors;
+  /// `ValidateAll` counts them as problems.
+  std::vector<std::string> warnings;
   bool ok() const { return messages.empty(); }
   void Add(std::string m) { messages.push_back(std::move(m)); }
 };

@@ -58,8 +58,8 @@ bool ParseColor(const json& v, Vec4& out) {
 }
 
 JsonFieldReader::JsonFieldReader(const json& object, std::string file, std::string path, RefResolver resolver,
-                                 std::vector<std::string>& errors)
-    : file_(std::move(file)), resolver_(std::move(resolver)), errors_(errors) {
+                                 std::vector<std::string>& errors, std::vector<std::string>* warnings)
+    : file_(std::move(file)), resolver_(std::move(resolver)), errors_(errors), warnings_(warnings) {
   stack_.push_back({&object, std::move(path)});
 }
 
@@ -184,6 +184,13 @@ void JsonFieldReader::VisitRef(const char* name, RefBase& r, const RefType& type
   std::string error;
   Object* o = resolver_ ? resolver_(*j, error) : nullptr;
   if (!o) {
+    const bool templateRef = j->is_object() && j->size() == 1 && j->contains("template") &&
+                             (*j)["template"].is_string() && !error.empty();
+    if (templateRef && warnings_) {
+      r.Reset();
+      warnings_->push_back(file_ + ": " + p + ": " + error + "; the reference is left empty");
+      return;
+    }
     Fail(p, error.empty() ? "expected {\"ref\": path} or {\"template\": name}" : error);
     return;
   }

@@ -15,8 +15,10 @@ class JsonFieldReader final : public FieldVisitor {
   /// Resolves {"ref": path} / {"template": name}; returns nullptr and sets `error` when it cannot.
   using RefResolver = std::function<Object*(const nlohmann::json& value, std::string& error)>;
 
+  /// With `warnings`, a {"template": name} reference that does not resolve is
+  /// left empty with a warning there; without, it is an error like any other.
   JsonFieldReader(const nlohmann::json& object, std::string file, std::string path, RefResolver resolver,
-                  std::vector<std::string>& errors);
+                  std::vector<std::string>& errors, std::vector<std::string>* warnings = nullptr);
 
   void Visit(const char* name, bool& v) override;
   void Visit(const char* name, int& v) override;
@@ -49,6 +51,7 @@ class JsonFieldReader final : public FieldVisitor {
   std::string file_;
   RefResolver resolver_;
   std::vector<std::string>& errors_;
+  std::vector<std::string>* warnings_;
 };
 
 /// Parses a colour: [r, g, b] / [r, g, b, a] in 0..1 or "#rrggbb" / "#rrggbbaa".

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -267,6 +268,41 @@ TEST(BotData, AGameplaySceneThatDoesNotLoadEndsTheRunWithItsLine) {
   EXPECT_TRUE(ResultLines(run.out).empty()) << run.out;
   EXPECT_EQ(Count(run.err, "Headless run failed"), 1) << run.err;
   EXPECT_EQ(Count(run.err, "Headless run failed: scene 1 ('Gameplay') failed to load\n"), 1) << run.err;
+  for (const fs::path& d : {content, data}) fs::remove_all(d);
+  fs::remove(data.string() + ".err");
+}
+
+TEST(BotData, ALevelListNamingAMissingTemplateSkipsThatLevelAndPlaysOn) {
+  // The shipped content with the second level of the list renamed to one that does not exist.
+  const fs::path content = TestDir("missing-level");
+  fs::remove_all(content);
+  fs::copy(engine::ContentLoader::Root(), content, fs::copy_options::recursive);
+  const fs::path list = content / "templates" / "LevelManagerData.json";
+  std::string text;
+  {
+    std::ifstream in(list);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::string from = "\"template\": \"Level2\"";
+  ASSERT_NE(text.find(from), std::string::npos);
+  text.replace(text.find(from), from.size(), "\"template\": \"Level99\"");
+  std::ofstream(list, std::ios::trunc) << text;
+  const fs::path data = TestDir("missing-level-data");
+  fs::remove_all(data);
+  const GameOutput run = RunGame(
+      "--headless --autoplay --levels 2 --content " + content.string() + " --data-dir " + data.string(),
+      data.string() + ".err");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Count(run.err,
+                  "LevelManagerData.json: components[0].levelTemplates[1]: unknown template "
+                  "\"Level99\"; the reference is left empty"),
+            1)
+      << run.err;
+  // The first and the third level are played; the missing one counts as passed.
+  const auto lines = ResultLines(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[0].rfind("level=0 kind=run result=win ", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind("level=2 kind=run result=", 0), 0u) << lines[1];
   for (const fs::path& d : {content, data}) fs::remove_all(d);
   fs::remove(data.string() + ".err");
 }

@@ -144,6 +144,30 @@ TEST_F(ContentLoaderTest, MessagesQuoteAtMost64CharactersOfAName) {
   EXPECT_EQ(errs.messages[1], "test.json: components[1].type: unknown component type \"Bad\\nLine\"");
 }
 
+// A file naming a template that does not exist still loads, with the
+// reference left empty and a warning naming the file and the field: a level
+// list with one missing level must not take the whole game down with it.
+TEST_F(ContentLoaderTest, AMissingTemplateLeavesItsReferenceEmptyWithAWarning) {
+  const std::string text = R"({"name": "A", "components": [
+      {"type": "Spawner", "level": 4, "prefab": {"template": "NoSuchTemplate"}, "target": {"ref": ""}}]})";
+  GameObject* a = Load(text);
+  ASSERT_NE(a, nullptr) << (errors.ok() ? "" : errors.messages[0]);
+  EXPECT_TRUE(errors.ok());
+  EXPECT_THAT(errors.warnings, ElementsAre("test.json: components[0].prefab: unknown template "
+                                           "\"NoSuchTemplate\"; the reference is left empty"));
+  auto* s = a->GetComponent<Spawner>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(s->prefab);
+  EXPECT_EQ(s->level, 4);
+  EXPECT_EQ(s->target.get(), a);
+
+  // Loaded for the game (no one collects the problems): the warning is logged.
+  LogCapture log;
+  GameObject* b = ContentLoader::LoadTemplateText(text, "game.json", nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(log.CountContaining("game.json: components[0].prefab: unknown template \"NoSuchTemplate\""), 1);
+}
+
 TEST_F(ContentLoaderTest, BrokenReferencesAndSyntaxAreReported) {
   EXPECT_EQ(Load(R"({"name": "A", "components": [{"type": "Spawner", "target": {"ref": "Missing"}}]})"),
             nullptr);

@@ -134,6 +134,14 @@ const Fault kFaults[] = {
        fs::create_symlink(F(t).Base() / "elsewhere.json", F(t).Root() / "levels/linked.json");
      },
      "content/levels/linked.json: the file lies outside the content folder"},
+    {"LevelListNamesAMissingTemplate",
+     [](auto& t) {
+       json j = F(t).Read("templates/LevelManagerData.json");
+       j["components"][0]["levelTemplates"][1] = {{"template", "Level99"}};
+       F(t).Write("templates/LevelManagerData.json", j);
+     },
+     "content/templates/LevelManagerData.json: components[0].levelTemplates[1]: unknown template "
+     "\"Level99\"; the reference is left empty"},
     {"BrokenMaterials", [](auto& t) { F(t).WriteText("materials.json", "{\"Road\": {\"color\": "); },
      "content/materials.json: expected a JSON object of materials by name"},
     {"HugeMaterials",
