@@ -273,11 +273,9 @@ bool LevelLayout::Check(const LevelLayout& layout, std::vector<std::string>& err
     if (layout.ground[i].x >= length)
       error("track.ground[" + std::to_string(i) + "]",
             "starts beyond the end of the track (" + lengthText + ")");
-  const float halfWidth = layout.width * 0.5f;
+  // A placement beside the road is LevelChecks' to report (with the side it has).
   for (const LevelPlacement& p : layout.placements) {
     if (p.distance > length) error(p.path + ".distance", "beyond the end of the track (" + lengthText + ")");
-    if (std::fabs(p.side) > halfWidth)
-      error(p.path + ".side", fmt::format("off the road (its half width is {:g})", halfWidth));
     std::error_code ec;
     const auto file = engine::ContentLoader::Root() / "templates" / (p.templateName + ".json");
     if (!engine::ContentLoader::IsPlainName(p.templateName))

@@ -87,6 +87,13 @@ TEST_P(CheckContentFaults, AreReportedWithFileAndField) {
   const auto problems = Check();
   EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr(GetParam().problem)))
       << ::testing::PrintToString(problems);
+  // Once: two checks of one fault make a longer list, not a clearer one.
+  const std::string problem = GetParam().problem;
+  const size_t file = problem.find(": ");
+  const size_t field = file == std::string::npos ? file : problem.find(": ", file + 2);
+  const std::string place = problem.substr(0, field == std::string::npos ? file : field);
+  EXPECT_THAT(problems, ::testing::Contains(::testing::HasSubstr(place + ": ")).Times(1))
+      << ::testing::PrintToString(problems);
 }
 
 void Level(CheckContentTest& t, std::function<void(json&)> edit) {
@@ -102,7 +109,7 @@ const Fault kFaults[] = {
     {"PlacementPastTheEnd", [](auto& t) { Level(t, [](json& j) { j["placements"][2]["distance"] = 5000; }); },
      "content/levels/level1.json: placements[2].distance: beyond the end of the track"},
     {"PlacementOffTheRoad", [](auto& t) { Level(t, [](json& j) { j["placements"][1]["side"] = -30; }); },
-     "content/levels/level1.json: placements[1].side: off the road"},
+     "content/levels/level1.json: placements[1].side: -30 is off the road"},
     {"UnknownTemplate",
      [](auto& t) { Level(t, [](json& j) { j["placements"][3]["template"] = "NoSuchThing"; }); },
      "content/levels/level1.json: placements[3].template: unknown template \"NoSuchThing\""},
