@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <map>
@@ -253,45 +254,47 @@ TEST(BotData, LeavesAnArenaItCannotClearInTimeByTheFinishButton) {
   fs::remove(dir.string() + ".err");
 }
 
-TEST(BotData, AGameplaySceneThatDoesNotLoadEndsTheRunWithItsLine) {
-  // The shipped content with its gameplay scene cut short.
-  const fs::path content = TestDir("content");
+// A copy of the shipped content, one fault put in by `edit`, played by the
+// bot for `levels` levels on a fresh data folder; the folders go afterwards.
+GameOutput RunOnBrokenContent(const std::string& name, int levels,
+                              const std::function<void(const fs::path& content)>& edit) {
+  const fs::path content = TestDir(name);
   fs::remove_all(content);
   fs::copy(engine::ContentLoader::Root(), content, fs::copy_options::recursive);
-  std::ofstream(content / "scenes" / "Gameplay.json", std::ios::trunc) << "{\"objects\": [";
-  const fs::path data = TestDir("data");
+  edit(content);
+  const fs::path data = TestDir(name + "-data");
   fs::remove_all(data);
-  const GameOutput run = RunGame(
-      "--headless --autoplay --levels 1 --content " + content.string() + " --data-dir " + data.string(),
-      data.string() + ".err");
+  const GameOutput run = RunGame("--headless --autoplay --levels " + std::to_string(levels) + " --content " +
+                                     content.string() + " --data-dir " + data.string(),
+                                 data.string() + ".err");
+  for (const fs::path& d : {content, data}) fs::remove_all(d);
+  fs::remove(data.string() + ".err");
+  return run;
+}
+
+TEST(BotData, AGameplaySceneThatDoesNotLoadEndsTheRunWithItsLine) {
+  // The gameplay scene cut short.
+  const GameOutput run = RunOnBrokenContent("content", 1, [](const fs::path& content) {
+    std::ofstream(content / "scenes" / "Gameplay.json", std::ios::trunc) << "{\"objects\": [";
+  });
   EXPECT_EQ(run.status, 3) << run.err;
   EXPECT_TRUE(ResultLines(run.out).empty()) << run.out;
   EXPECT_EQ(Count(run.err, "Headless run failed"), 1) << run.err;
   EXPECT_EQ(Count(run.err, "Headless run failed: scene 1 ('Gameplay') failed to load\n"), 1) << run.err;
-  for (const fs::path& d : {content, data}) fs::remove_all(d);
-  fs::remove(data.string() + ".err");
 }
 
 TEST(BotData, ALevelListNamingAMissingTemplateSkipsThatLevelAndPlaysOn) {
-  // The shipped content with the second level of the list renamed to one that does not exist.
-  const fs::path content = TestDir("missing-level");
-  fs::remove_all(content);
-  fs::copy(engine::ContentLoader::Root(), content, fs::copy_options::recursive);
-  const fs::path list = content / "templates" / "LevelManagerData.json";
-  std::string text;
-  {
+  // The second level of the list renamed to one that does not exist.
+  const GameOutput run = RunOnBrokenContent("missing-level", 2, [](const fs::path& content) {
+    const fs::path list = content / "templates" / "LevelManagerData.json";
     std::ifstream in(list);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  const std::string from = "\"template\": \"Level2\"";
-  ASSERT_NE(text.find(from), std::string::npos);
-  text.replace(text.find(from), from.size(), "\"template\": \"Level99\"");
-  std::ofstream(list, std::ios::trunc) << text;
-  const fs::path data = TestDir("missing-level-data");
-  fs::remove_all(data);
-  const GameOutput run = RunGame(
-      "--headless --autoplay --levels 2 --content " + content.string() + " --data-dir " + data.string(),
-      data.string() + ".err");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string from = "\"template\": \"Level2\"";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "\"template\": \"Level99\"");
+    std::ofstream(list, std::ios::trunc) << text;
+  });
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Count(run.err,
                   "LevelManagerData.json: components[0].levelTemplates[1]: unknown template "
@@ -303,8 +306,6 @@ TEST(BotData, ALevelListNamingAMissingTemplateSkipsThatLevelAndPlaysOn) {
   ASSERT_EQ(lines.size(), 2u) << run.out;
   EXPECT_EQ(lines[0].rfind("level=0 kind=run result=win ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[1].rfind("level=2 kind=run result=", 0), 0u) << lines[1];
-  for (const fs::path& d : {content, data}) fs::remove_all(d);
-  fs::remove(data.string() + ".err");
 }
 
 }  // namespace
