@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "game/player/BladeDrop.h"
 #include "game/player/FinishManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SlicerController.h"
@@ -39,7 +40,8 @@ constexpr float kFollowThroughSeconds = 0.2f;
 constexpr float kBackFromBossSeconds = 0.8f;
 constexpr float kReturnJumpHeight = 5.0f;
 constexpr float kReturnJumpHalfShare = 0.5f;
-/// The hidden blade falls this far through the boss, in this much real time.
+/// The hidden blade falls this far through the boss, in this much time (real
+/// time: the game runs at normal speed until the fall ends).
 constexpr float kHiddenBladeDrop = 20.0f;
 constexpr float kHiddenBladeSeconds = 0.1f;
 constexpr float kSlowMotionScale = 0.3f;
@@ -164,18 +166,20 @@ void PlayerController::FinishCutAndReturn(float tm) {
 
   // 5. The hidden blade falls through the frozen boss; slow motion from the end of its cut.
   if (finish->boss) finish->boss->SetSpeed(0.0f);
+  // The blade falls in the physics steps: moved per frame, a slow phone's few
+  // frames would carry it past the boss between two steps, and no cut.
   if (engine::GameObject* blade = finish->invisibleChainsaw.get()) {
     engine::Transform* t = blade->transform();
     t->DetachFromParent();
+    BladeDrop* drop = blade->GetComponent<BladeDrop>();
+    if (!drop) drop = blade->AddComponent<BladeDrop>();
     engine::Ref<engine::GameObject> bladeRef(blade);
-    Tweens::Move(t, t->position() - t->up() * kHiddenBladeDrop, kHiddenBladeSeconds)
-        .SetEase(Ease::Linear)
-        .SetUnscaled()
-        .OnComplete([this, bladeRef] {
-          if (bladeRef) bladeRef->SetActive(false);
-          if (!finishSkip_ && finishSlowMotionPhase_ == kSlowMotionNotYet)
-            engine::Time::SetTimeScale(kSlowMotionScale);
-        });
+    engine::Ref<PlayerController> self(this);
+    drop->Drop(t->position() - t->up() * kHiddenBladeDrop, kHiddenBladeSeconds, [self, bladeRef] {
+      if (bladeRef) bladeRef->SetActive(false);
+      if (self && !self->finishSkip_ && self->finishSlowMotionPhase_ == kSlowMotionNotYet)
+        engine::Time::SetTimeScale(kSlowMotionScale);
+    });
   }
   SetAnimatorBool("JumpingAttack", false);
   SetAnimatorBool("Fall", true);

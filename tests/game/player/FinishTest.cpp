@@ -274,6 +274,61 @@ TEST_F(FinishTest, TheHiddenBladeCutsTheBossInSlowMotionAndTimeIsBackBeforeTheDa
       0.05f);
 }
 
+// A slow phone draws few frames a second: the hidden blade covers its 20
+// units in a few of them, and the boss must still be cut on the way.
+class FinishFrameRateTest : public FinishTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FinishFrameRateTest, TheHiddenBladeCutsTheBossAtThisFrameRate) {
+  const int fps = GetParam();
+  const float frame = 1.0f / static_cast<float>(fps);
+  LoadWithFinish();
+  RunToTheFinish(40);
+  engine::Ref<engine::GameObject> blade(finish().invisibleChainsaw.get());
+  engine::Ref<engine::anim::Animator> boss(finish().boss.get());
+  engine::Ref<engine::CharacterSlicer> slicer(boss ? boss->GetComponent<engine::CharacterSlicer>() : nullptr);
+  ASSERT_TRUE(blade && slicer);
+  const Vec3 up = blade->transform()->up();
+  const Vec3 bladeFrom = blade->transform()->position();
+
+  // From the finish line to the dance at this frame rate; the blade's fall is
+  // timed from the end of the frame it leaves the figure (late in that frame,
+  // after the follow-through's move) to the frame it switches off.
+  float realTime = 0.0f, dropAt = -1.0f, doneAt = -1.0f, cutAt = -1.0f;
+  bool danced = false;
+  for (int i = 0; i < 20 * fps && !danced; ++i) {
+    const bool wasActive = blade->activeSelf();
+    rt.Frame(frame);
+    realTime += frame;
+    if (dropAt < 0 && !blade->transform()->parent()) dropAt = realTime;
+    if (cutAt < 0 && (!slicer || slicer->IsCut())) cutAt = realTime;
+    if (wasActive && !blade->activeSelf()) {
+      doneAt = realTime;
+      EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.3f) << "slow motion starts at the end of the fall";
+    }
+    danced = player->animator->IsTriggerSet("Dance") || player->animator->IsInState("Dance");
+  }
+  ASSERT_TRUE(danced);
+  ASSERT_GE(dropAt, 0.0f) << "the blade left the figure";
+  ASSERT_GE(doneAt, 0.0f) << "the blade's fall ended";
+  ASSERT_GE(cutAt, 0.0f) << "the boss was not cut at " << fps << " fps";
+  EXPECT_LE(cutAt, doneAt + 1e-4f) << "cut while the blade fell";
+  // 0.1 s of fall, give or take a frame either way (it starts and ends on frames).
+  EXPECT_NEAR(doneAt - dropAt, 0.1f, frame + 1e-3f);
+  EXPECT_NEAR(glm::distance(blade->transform()->position(), bladeFrom - up * 20.0f), 0.0f, 1e-3f)
+      << "the same fall, all the way down";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+
+  const auto parts = BossParts();
+  ASSERT_EQ(parts.size(), 2u) << fps << " fps";
+  for (engine::GameObject* part : parts) EXPECT_TRUE(part->GetComponent<Sliceable>()->sliceFinished);
+  EXPECT_FALSE(boss && boss->gameObject()->activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, FinishFrameRateTest, ::testing::Values(10, 12, 20, 30, 60, 120),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "fps";
+                         });
+
 TEST_F(FinishTest, TheDanceHandsOverToTheArena) {
   LoadWithFinish();
   RunToTheFinish(40);
