@@ -13,6 +13,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/framework/GManager.h"
 #include "game/framework/GameData.h"
+#include "game/player/BladeDrop.h"
 #include "game/player/BossFight.h"
 #include "game/player/PlayerController.h"
 #include "game/player/SlicerController.h"
@@ -351,16 +352,18 @@ void PlayerController::BossSlashDone() {
     SetVisible(ui->bossHealthShadow, false);
   }
   if (fight->boss) fight->boss->SetSpeed(0.0f);
+  // In the physics steps, as the finish's hidden blade: moved per frame, a
+  // slow phone's few frames would carry it past the body, and no cut.
   if (engine::Transform* blade = fight->invisibleChainsaw.get()) {
     blade->DetachFromParent();
-    engine::Ref<engine::GameObject> bladeObject(blade->gameObject());
-    Tweens::Move(blade, blade->position() - blade->up() * kBladeThrow, kBladeThrowSeconds)
-        .SetEase(Ease::Linear)
-        .SetUnscaled()
-        .OnComplete([bladeObject] {
-          if (bladeObject) bladeObject->SetActive(false);
-          engine::Time::SetTimeScale(kBladeThrownTimeScale);
-        });
+    engine::GameObject* bladeObject = blade->gameObject();
+    BladeDrop* drop = bladeObject->GetComponent<BladeDrop>();
+    if (!drop) drop = bladeObject->AddComponent<BladeDrop>();
+    engine::Ref<engine::GameObject> bladeRef(bladeObject);
+    drop->Drop(blade->position() - blade->up() * kBladeThrow, kBladeThrowSeconds, [bladeRef] {
+      if (bladeRef) bladeRef->SetActive(false);
+      engine::Time::SetTimeScale(kBladeThrownTimeScale);
+    });
   }
   SetAnimatorBool("JumpingAttack", false);
   SetAnimatorBool("Fall", true);

@@ -132,7 +132,7 @@ TEST_F(Replay, ABadRecordingIsRefusedNamingItsLine) {
 //   build/bin/sawdash --headless --autoplay --levels 1 --seed 1 --data-dir "$(mktemp -d)"
 // put the printed hash here, and say in the commit what changed and why.
 TEST_F(Replay, TheFirstLevelOfSeedOneEndsInItsPinnedState) {
-  constexpr const char* kPinned = "b89a3866bd650bf8";
+  constexpr const char* kPinned = "c2cf2360c0bbd29c";
   const GameOutput out = RunGame("--headless --autoplay --levels 1 --seed 1 " + DataDir("data"));
   EXPECT_EQ(out.status, 0);
   const auto lines = LevelLines(out.text);

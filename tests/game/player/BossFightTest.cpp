@@ -274,5 +274,35 @@ TEST_F(BossFightTest, WinningSlowsTheKillingBlowAndCutsTheBossIntoParts) {
   EXPECT_TRUE(player().animator->IsInState("Dance") || player().animator->IsTriggerSet("Dance"));
   EXPECT_NEAR(glm::distance(player().transform()->position(), fight().fightDonePos->position()), 0.0f, 1e-3f);
 }
+// The boss's blade falls 20 units in a tenth of a second: on a slow phone a
+// blade moved once per drawn frame jumped past the body between two physics
+// steps, and a won fight ended without its cut.
+class BossFightFrameRateTest : public BossFightFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BossFightFrameRateTest, TheWinningSlashCutsTheBossAtThisFrameRate) {
+  const float frame = 1.0f / static_cast<float>(GetParam());
+  LoadBossFight();
+  StartAndLand();
+  ASSERT_TRUE(TapUntil([&] { return fight().bossHealth == 0.0f; }, 0.12f, 8.0f));
+  engine::Ref<engine::GameObject> blade(fight().invisibleChainsaw->gameObject());
+  ASSERT_TRUE(blade);
+  const Vec3 from = blade->transform()->position();
+  const Vec3 down = -blade->transform()->up();
+  bool cut = false;
+  for (float t = 0.0f; t < 12.0f && !ui().enabledBossPanel; t += frame) {
+    rt.Frame(frame);
+    cut |= BossParts() >= 2;
+  }
+  ASSERT_TRUE(ui().enabledBossPanel);
+  EXPECT_TRUE(cut) << "the boss was not cut at " << GetParam() << " fps";
+  EXPECT_FALSE(blade->activeSelf());
+  EXPECT_NEAR(glm::distance(blade->transform()->position(), from + down * 20.0f), 0.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, BossFightFrameRateTest, ::testing::Values(10, 12, 20, 30, 60, 120),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::to_string(info.param) + "fps";
+                         });
+
 }  // namespace
 }  // namespace boss_test
