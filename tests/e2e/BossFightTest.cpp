@@ -35,6 +35,7 @@
 #include "game/ui/UIManager.h"
 #include "game/world/Sliceable.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace e2e {
 namespace {
@@ -76,18 +77,8 @@ class BossFightRun : public ::testing::Test {
       store.SetInt("BOSSINDEX", kStoredBoss);
     }
     if (render) {
-      if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-      engine::GraphicsOptions o;
-      o.width = kWidth;
-      o.height = kHeight;
-      o.visible = false;
-      o.vsync = false;
-      ctx = engine::GraphicsContext::Create(o);
+      ctx = sawdash::test::OpenOffscreenContext(kWidth, kHeight);
       ASSERT_NE(ctx, nullptr) << "no offscreen GL context (Mesa EGL is needed)";
-      int w = 0, h = 0;
-      ctx->DrawableSize(w, h);
-      engine::Screen::Set(w, h);
     } else {
       engine::Screen::Set(kWidth, kHeight);
     }

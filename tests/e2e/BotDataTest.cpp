@@ -24,6 +24,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "game/economy/OfflineIncome.h"
 #include "game/framework/StoredKeys.h"
+#include "tests/support/GameProcess.h"
 
 namespace e2e {
 namespace {
@@ -44,14 +45,10 @@ struct GameOutput {
 };
 
 GameOutput RunGame(const std::string& args, const fs::path& errFile) {
-  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path() / "sawdash";
+  const sawdash::test::GameOutput run = sawdash::test::RunSawdash(args, "2>'" + errFile.string() + "'");
   GameOutput r;
-  FILE* p = popen((bin.string() + " " + args + " 2>'" + errFile.string() + "'").c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-  const int rc = pclose(p);
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.status = run.status;
+  r.out = run.text;
   std::ifstream in(errFile);
   std::stringstream text;
   text << in.rdbuf();

@@ -26,6 +26,7 @@
 #include "game/framework/StoredKeys.h"
 #include "game/presentation/LevelEnvironment.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace e2e {
 namespace {
@@ -50,19 +51,12 @@ std::array<double, 3> MeanColour(const engine::Image& picture, int fromRow, int 
 }
 
 TEST(EnvironmentScreenshotTest, OneLevelInEachEnvironment) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::GraphicsOptions o;
-  o.width = kWidth;
-  o.height = kHeight;
-  o.visible = false;
-  o.vsync = false;
-  auto ctx = engine::GraphicsContext::Create(o);
+  auto ctx = sawdash::test::OpenOffscreenContext(kWidth, kHeight);
   ASSERT_NE(ctx, nullptr) << "no offscreen GL context (Mesa EGL is needed)";
   int w = 0, h = 0;
   ctx->DrawableSize(w, h);
   ASSERT_EQ(w, kWidth);
   ASSERT_EQ(h, kHeight);
-  engine::Screen::Set(w, h);
 
   const char* names[] = {"EnvCity", "EnvDesert", "EnvSnow", "EnvForest", "EnvVolcano"};
   std::vector<std::array<double, 3>> skies;

@@ -35,6 +35,7 @@
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace e2e {
 namespace {
@@ -48,17 +49,8 @@ using sawdash::test::ArtifactDir;
 class FeelScreenshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::GraphicsOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.visible = false;
-    o.vsync = false;
-    ctx = engine::GraphicsContext::Create(o);
+    ctx = sawdash::test::OpenOffscreenContext(kWidth, kHeight);
     ASSERT_NE(ctx, nullptr) << "no offscreen GL context (Mesa EGL is needed)";
-    int w = 0, h = 0;
-    ctx->DrawableSize(w, h);
-    engine::Screen::Set(w, h);
     dir = fs::temp_directory_path() / ("sawdash-e2e-feel-" + std::to_string(::getpid()));
     fs::remove_all(dir);
   }

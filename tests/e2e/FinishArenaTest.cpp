@@ -49,6 +49,7 @@
 #include "game/ui/UIManager.h"
 #include "game/world/Sliceable.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace e2e {
 namespace {
@@ -70,17 +71,8 @@ Vec3 Flat(Vec3 v) {
 class FinishArenaRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::GraphicsOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.visible = false;
-    o.vsync = false;
-    ctx = engine::GraphicsContext::Create(o);
+    ctx = sawdash::test::OpenOffscreenContext(kWidth, kHeight);
     ASSERT_NE(ctx, nullptr) << "no offscreen GL context (Mesa EGL is needed)";
-    int w = 0, h = 0;
-    ctx->DrawableSize(w, h);
-    engine::Screen::Set(w, h);
     dir = fs::temp_directory_path() / ("sawdash-e2e-finish-arena-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     engine::Services::Get().Install(std::make_unique<engine::LocalAnalytics>());

@@ -25,6 +25,7 @@
 #include "game/world/EnemyController.h"
 #include "game/world/Sliceable.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace e2e {
 namespace {
@@ -43,17 +44,10 @@ std::vector<engine::GameObject*> ZombieParts() {
 }
 
 TEST(LevelScreenshotTest, AZombieBeingCut) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  engine::GraphicsOptions o;
-  o.width = kWidth;
-  o.height = kHeight;
-  o.visible = false;
-  o.vsync = false;
-  auto ctx = engine::GraphicsContext::Create(o);
+  auto ctx = sawdash::test::OpenOffscreenContext(kWidth, kHeight);
   ASSERT_NE(ctx, nullptr) << "no offscreen GL context (Mesa EGL is needed)";
   int w = 0, h = 0;
   ctx->DrawableSize(w, h);
-  engine::Screen::Set(w, h);
 
   const fs::path dir = fs::temp_directory_path() / ("sawdash-e2e-screenshot-" + std::to_string(::getpid()));
   fs::remove_all(dir);

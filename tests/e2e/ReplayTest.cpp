@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/GameProcess.h"
 
 namespace e2e {
 namespace {
@@ -20,22 +21,11 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct GameOutput {
-  int status = -1;
-  std::string text;
-};
+using sawdash::test::GameOutput;
 
 /// Its standard output, and its errors too when asked.
 GameOutput RunGame(const std::string& args, bool withErrors = false) {
-  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path() / "sawdash";
-  GameOutput out;
-  FILE* p = popen((bin.string() + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.text.append(buf.data(), n);
-  const int rc = pclose(p);
-  out.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
+  return sawdash::test::RunSawdash(args, withErrors ? "2>&1" : "2>/dev/null");
 }
 
 std::vector<std::string> LevelLines(const std::string& text) {

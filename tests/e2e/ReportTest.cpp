@@ -13,28 +13,16 @@
 #include <vector>
 
 #include "engine/content/ContentLoader.h"
+#include "tests/support/GameProcess.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
+using Output = sawdash::test::GameOutput;
 
-Output Sawdash(const std::string& args) {
-  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path() / "sawdash";
-  Output out;
-  FILE* p = popen((bin.string() + " " + args + " 2>/dev/null").c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.text.append(buf.data(), n);
-  const int rc = pclose(p);
-  out.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+Output Sawdash(const std::string& args) { return sawdash::test::RunSawdash(args); }
 
 std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
   std::vector<std::string> lines;

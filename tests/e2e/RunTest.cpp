@@ -29,6 +29,7 @@
 #include "game/ui/UIManager.h"
 #include "game/world/EnemyController.h"
 #include "game/world/Sliceable.h"
+#include "tests/support/GameProcess.h"
 
 namespace e2e {
 namespace {
@@ -172,22 +173,9 @@ TEST_F(GameRun, AScriptedRunCutsZombiesThenLosesAtAMinusGate) {
 
 // ---- the bot, through the executable ----
 
-struct GameOutput {
-  int status = -1;
-  std::string text;
-};
+using sawdash::test::GameOutput;
 
-GameOutput RunGame(const std::string& args) {
-  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path() / "sawdash";
-  GameOutput out;
-  FILE* p = popen((bin.string() + " " + args + " 2>/dev/null").c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.text.append(buf.data(), n);
-  const int rc = pclose(p);
-  out.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+GameOutput RunGame(const std::string& args) { return sawdash::test::RunSawdash(args); }
 
 std::vector<std::string> ResultLines(const std::string& text) {
   std::vector<std::string> lines;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/services/KeyValueStore.h"
+#include "tests/support/GameProcess.h"
 
 namespace engine::test {
 namespace {
@@ -22,22 +23,11 @@ struct RunResult {
 };
 
 // Test binaries and the game are built into the same bin/ folder.
-std::filesystem::path GameBinary() {
-  if (const char* bin = std::getenv("SAWDASH_BIN"); bin && *bin)
-    return std::filesystem::path(bin) / "sawdash";
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "sawdash";
-}
+using sawdash::test::GameBinary;
 
 RunResult RunGame(const std::string& args) {
-  std::string cmd = GameBinary().string() + " " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  int rc = pclose(p);
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return r;
+  const sawdash::test::GameOutput run = sawdash::test::RunSawdash(args, "2>&1");
+  return {run.status, run.text};
 }
 
 class HeadlessRunTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace engine::test {
 
@@ -58,18 +59,8 @@ class RenderFixture : public ::testing::Test {
 class GlFixture : public RenderFixture {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    GraphicsOptions o;
-    o.width = width_;
-    o.height = height_;
-    o.visible = false;
-    o.vsync = false;
-    o.gles = gles_;
-    ctx = GraphicsContext::Create(o);
+    ctx = sawdash::test::OpenOffscreenContext(width_, height_, {.gles = gles_});
     ASSERT_NE(ctx, nullptr) << "no offscreen GL context (Mesa EGL is needed)";
-    int w = 0, h = 0;
-    ctx->DrawableSize(w, h);
-    Screen::Set(w, h);
   }
   void TearDown() override { ctx.reset(); }
 

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace engine::ui::test {
 
@@ -30,18 +31,8 @@ std::string Rgb(std::array<uint8_t, 4> px) {
 class ScreenshotTest : public UiFixture {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    GraphicsOptions o;
-    o.width = kW;
-    o.height = kH;
-    o.visible = false;
-    o.vsync = false;
-    o.highDpi = false;
-    ctx = GraphicsContext::Create(o);
+    ctx = sawdash::test::OpenOffscreenContext(kW, kH, {.highDpi = false});
     if (!ctx) GTEST_SKIP() << "no GL context on this machine";
-    int w = 0, h = 0;
-    ctx->DrawableSize(w, h);
-    Screen::Set(w, h);
   }
   Image* Box(const char* name, Vec2 center, Vec2 size, Color color, Transform* parent = nullptr) {
     auto* img = Element(name, center, size, parent)->AddComponent<Image>();

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "tests/game/arcade/ArenaFixture.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace arcade_test {
 namespace {
@@ -24,17 +25,8 @@ constexpr int kWidth = 720, kHeight = 1280;
 class ArenaScreenshotTest : public ArenaFixture {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::GraphicsOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.visible = false;
-    o.vsync = false;
-    ctx = engine::GraphicsContext::Create(o);
+    ctx = sawdash::test::OpenOffscreenContext(kWidth, kHeight);
     if (!ctx) GTEST_SKIP() << "no offscreen GL context on this machine";
-    int w = 0, h = 0;
-    ctx->DrawableSize(w, h);
-    engine::Screen::Set(w, h);
     rt.System<engine::SceneRenderer>();
   }
   void TearDown() override {

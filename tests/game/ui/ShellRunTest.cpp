@@ -14,6 +14,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/services/KeyValueStore.h"
 #include "tests/game/ui/GameplayFixture.h"
+#include "tests/support/GameProcess.h"
 
 namespace Norvel::test {
 namespace {
@@ -26,17 +27,9 @@ struct RunResult {
 };
 
 RunResult RunGame(const std::string& args) {
-  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path() / "sawdash";
-  const std::string cmd =
-      "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" + bin.string() + "' " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf;
-  while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
-  const int rc = pclose(p);
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return r;
+  const sawdash::test::GameOutput run =
+      sawdash::test::RunSawdash(args, "2>&1", "SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null");
+  return {run.status, run.text};
 }
 
 class ShellRunTest : public ::testing::Test {

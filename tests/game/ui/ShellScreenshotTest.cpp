@@ -14,6 +14,7 @@
 #include "engine/render/Screenshot.h"
 #include "tests/game/ui/GameplayFixture.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace Norvel::test {
 namespace {
@@ -23,17 +24,8 @@ constexpr int kWidth = 540, kHeight = 960;  // half the canvas reference: 2 canv
 class ShellScreenshotTest : public GameplayFixture {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::GraphicsOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.visible = false;
-    o.vsync = false;
-    ctx = engine::GraphicsContext::Create(o);
+    ctx = sawdash::test::OpenOffscreenContext(kWidth, kHeight);
     ASSERT_NE(ctx, nullptr) << "no offscreen GL context (Mesa EGL is needed)";
-    int w = 0, h = 0;
-    ctx->DrawableSize(w, h);
-    engine::Screen::Set(w, h);
     rt.System<engine::SceneRenderer>();
   }
   void TearDown() override {
