@@ -47,6 +47,10 @@ class Behaviour : public Component {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
+  /// Takes the frame calls (Update, LateUpdate, FixedUpdate) and the trigger
+  /// calls; false for the engine's components that only use the lifecycle.
+  bool TakesFrameCalls() const { return !lifecycleOnly_; }
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -62,6 +66,14 @@ class Behaviour : public Component {
   virtual void OnTriggerStay(Collider* /*other*/) {}
   virtual void OnTriggerExit(Collider* /*other*/) {}
 
+ protected:
+  Behaviour() = default;
+  /// For the engine's own components that use only the lifecycle (colliders,
+  /// rigid bodies): the frame's walks and the contact delivery, which would
+  /// otherwise reach thousands of their empty calls a step, pass them over.
+  struct LifecycleOnly {};
+  explicit Behaviour(LifecycleOnly) : lifecycleOnly_(true) {}
+
  private:
   friend class Runtime;
   bool enabled_ = true;
@@ -70,7 +82,9 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyed_ = false;
-  int32_t slot_ = -1;  // index in the Runtime's behaviour list
+  bool lifecycleOnly_ = false;
+  int32_t slot_ = -1;       // index in the Runtime's behaviour list
+  int32_t frameSlot_ = -1;  // index in its list of those taking frame calls
 };
 
 }  // namespace engine

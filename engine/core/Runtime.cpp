@@ -115,6 +115,15 @@ void Runtime::Dispatch(const char* name, Takes takes, Call call) {
   }
 }
 
+template <class Call>
+void Runtime::DispatchFrame(const char* name, Call call) {
+  const size_t n = framed_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = framed_[i];
+    if (b && Playing(*b)) Guarded(name, b, [&call, b] { call(*b); });
+  }
+}
+
 template <class F>
 void Runtime::Stage(FrameStage stage, F&& run) {
   if (!profile_.Enabled()) {
@@ -140,11 +149,11 @@ void Runtime::Frame(float realSeconds) {
   Stage(FrameStage::Input, [this] { RunHooks(FramePhase::Input); });
   AdvanceClock(realSeconds);
   Stage(FrameStage::Starts, [this] { ProcessStarts(); });
-  Stage(FrameStage::Update, [this] { Dispatch("Update", Playing, [](Behaviour& b) { b.Update(); }); });
+  Stage(FrameStage::Update, [this] { DispatchFrame("Update", [](Behaviour& b) { b.Update(); }); });
   Stage(FrameStage::AfterUpdate, [this] { RunHooks(FramePhase::AfterUpdate); });
   Stage(FrameStage::Routines, [this] { TickRoutines(false); });
   Stage(FrameStage::LateUpdate,
-        [this] { Dispatch("LateUpdate", Playing, [](Behaviour& b) { b.LateUpdate(); }); });
+        [this] { DispatchFrame("LateUpdate", [](Behaviour& b) { b.LateUpdate(); }); });
   Stage(FrameStage::AfterLateUpdate, [this] { RunHooks(FramePhase::AfterLateUpdate); });
   RunFixedSteps();
   Stage(FrameStage::Render, [this] { RunHooks(FramePhase::Render); });
@@ -169,7 +178,7 @@ void Runtime::RunFixedSteps() {
   while (t.fixedAccumulator + 1e-7 >= fdt && steps < t.maxFixedStepsPerFrame) {
     t.inFixedStep = true;
     Stage(FrameStage::FixedUpdate,
-          [this] { Dispatch("FixedUpdate", Playing, [](Behaviour& b) { b.FixedUpdate(); }); });
+          [this] { DispatchFrame("FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); }); });
     Stage(FrameStage::Physics, [this] { RunHooks(FramePhase::Physics); });
     t.inFixedStep = false;
     t.fixedAccumulator -= fdt;
@@ -253,6 +262,10 @@ void Runtime::OnComponentAdded(Component* c) {
   if (!b) return;
   b->slot_ = static_cast<int32_t>(behaviours_.size());
   behaviours_.push_back(b);
+  if (b->TakesFrameCalls()) {
+    b->frameSlot_ = static_cast<int32_t>(framed_.size());
+    framed_.push_back(b);
+  }
   ++behaviourCount_;
   ++behaviourEpoch_;
   if (buildDepth_ > 0) {
@@ -425,6 +438,10 @@ void Runtime::Unregister(Behaviour* b) {
     --behaviourCount_;
   }
   b->slot_ = -1;
+  if (b->frameSlot_ >= 0 && static_cast<size_t>(b->frameSlot_) < framed_.size() &&
+      framed_[b->frameSlot_] == b)
+    framed_[b->frameSlot_] = nullptr;
+  b->frameSlot_ = -1;
   std::erase(pendingStart_, b);
   std::erase(pendingAwake_, static_cast<Component*>(b));
 }
@@ -488,6 +505,8 @@ void Runtime::ReleaseGraveyard() {
   if (behavioursDirty_) {
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = static_cast<int32_t>(i);
+    std::erase(framed_, nullptr);
+    for (size_t i = 0; i < framed_.size(); ++i) framed_[i]->frameSlot_ = static_cast<int32_t>(i);
     behavioursDirty_ = false;
   }
   graveyard_.clear();

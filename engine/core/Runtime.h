@@ -241,6 +241,9 @@ class Runtime {
   // guarded and named `name` in the log.
   template <class Takes, class Call>
   void Dispatch(const char* name, Takes takes, Call call);
+  // ... on those that take frame calls.
+  template <class Call>
+  void DispatchFrame(const char* name, Call call);
   // Runs one phase of the frame, timed when the profile is on.
   template <class F>
   void Stage(FrameStage stage, F&& run);
@@ -282,6 +285,7 @@ class Runtime {
   int lastFailedScene_ = -1;
 
   std::vector<Behaviour*> behaviours_;  // creation order; null slots compacted at frame end
+  std::vector<Behaviour*> framed_;      // those of them taking frame calls, likewise
   size_t behaviourCount_ = 0;
   uint64_t behaviourEpoch_ = 1;
   bool behavioursDirty_ = false;

@@ -60,7 +60,7 @@ class Collider : public Behaviour {
   void Fields(FieldVisitor& v) override;
 
  protected:
-  Collider() = default;
+  Collider() : Behaviour(LifecycleOnly{}) {}
   /// Concrete colliders call this whenever a shape value changes.
   void ShapeChanged();
   virtual Bounds WorldBounds() const = 0;

@@ -48,6 +48,8 @@ uint64_t AncestryOf(const Transform* t) {
 using namespace physics_detail;
 
 PhysicsWorld::Impl::Impl(Runtime& rt) : runtime(rt) {
+  triggerBoxes.fallback = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBoxes);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(ToBt(gravity));
   // Bullet would refresh every object's bounding box every step, and each
@@ -238,10 +240,17 @@ void PhysicsWorld::Impl::SyncCollider(ColliderBinding& cb, bool checkAttachment)
   const uint64_t v = t->Version();
   const bool moved = v != cb.poseVersion;
   if (cb.needsRebuild || checkAttachment || moved) {
-    const bool trigger = cb.collider->isTrigger();
+    // A change of isTrigger always asks for a rebuild (ShapeChanged), so a
+    // collider that only moved need not be asked.
+    const bool trigger = cb.needsRebuild ? cb.collider->isTrigger() : cb.trigger;
     const Vec3 scale = t->lossyScale();
     BodyBinding* body = cb.body;
-    if (cb.needsRebuild || checkAttachment || AncestryOf(t) != cb.ancestry) body = FindBody(*cb.collider);
+    if (cb.needsRebuild || checkAttachment) {
+      body = FindBody(*cb.collider);
+    } else if (const uint64_t ancestry = AncestryOf(t); ancestry != cb.ancestry) {
+      body = FindBody(*cb.collider);
+      cb.ancestry = ancestry;  // re-parented under the same body: asked once
+    }
     if (cb.needsRebuild || body != cb.body || trigger != cb.trigger || scale != cb.scale) {
       Rebuild(cb, body, trigger, scale);
       return;

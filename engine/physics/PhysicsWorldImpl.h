@@ -58,44 +58,51 @@ struct ReceiverCache {
   std::vector<Behaviour*> behaviours;
 };
 
-struct ColliderBinding {
+// Each step the sync, the contact bookkeeping and delivery read every
+// binding: what they read comes first, in one cache line.
+struct alignas(64) ColliderBinding {
+  const Transform* transform = nullptr;  // the collider's, kept so that the sync reads it at once
+  uint64_t poseVersion = 0;
   Collider* collider = nullptr;
   // The collider's object and instance id, kept so that contact bookkeeping
   // need not reach into the component each step.
   GameObject* owner = nullptr;
   uint64_t id = 0;
-  const Transform* transform = nullptr;  // the collider's, kept so that the sync reads it at once
-  ObjectTag tag;
-  ReceiverCache receivers;
-  std::unique_ptr<btCollisionShape> shape;  // null: no usable shape, not in the world
-  std::unique_ptr<btCollisionObject> object;
-  bool objectInWorld = false;
   BodyBinding* body = nullptr;
-  bool solid = false;    // listed in body->solids
-  bool viaBody = false;  // the body's btRigidBody stands for this collider
-  int childIndex = -1;
-  Vec3 offset{0.0f};  // shape centre from the object's origin, scaled, in its rotated frame
-  Vec3 scale{1.0f};
-  bool trigger = false;
   bool needsRebuild = true;
+  bool viaBody = false;  // the body's btRigidBody stands for this collider
+  bool objectInWorld = false;
+  bool solid = false;  // listed in body->solids
+  bool trigger = false;
   bool queued = false;
   bool warnedEmpty = false;
+  // Whether its contacts reach no behaviour (Quiet), as found under this
+  // behaviour epoch and body.
+  bool quiet = false;
+  uint64_t quietEpoch = ~0ull;
+  ObjectTag tag;
+  const BodyBinding* quietBody = nullptr;
+  int childIndex = -1;
+  std::unique_ptr<btCollisionShape> shape;  // null: no usable shape, not in the world
+  std::unique_ptr<btCollisionObject> object;
+  ReceiverCache receivers;
+  Vec3 offset{0.0f};  // shape centre from the object's origin, scaled, in its rotated frame
+  Vec3 scale{1.0f};
   // A convex mesh's hull at unit scale, kept while the mesh stays: a change of
   // scale (a cut part shrinking away) then only scales its points.
   std::vector<btVector3> hullPoints;
-  uint64_t poseVersion = 0;
   uint64_t ancestry = 0;  // hash of the parent chain: a change means re-parenting
 };
 
-struct BodyBinding {
+// Read by the sync and the write-back every step: the flags, pointers and
+// versions first.
+struct alignas(64) BodyBinding {
   Rigidbody* rb = nullptr;
-  GameObject* owner = nullptr;           // the body's object, kept for contact delivery
-  const Transform* transform = nullptr;  // the body's, kept so that the sync reads it at once
-  ObjectTag tag;
-  ReceiverCache receivers;
-  std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
-  std::vector<ColliderBinding*> solids;
+  const Transform* transform = nullptr;  // the body's, kept so that the sync reads it at once
+  uint64_t writtenVersion = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  GameObject* owner = nullptr;  // the body's object, kept for contact delivery
   bool inWorld = false;
   bool structureDirty = true;
   bool propsDirty = true;
@@ -103,8 +110,10 @@ struct BodyBinding {
   bool kinematic = false;  // as built
   bool hasSolids = false;
   bool queued = false;
-  uint64_t writtenVersion = 0;
   btTransform preStep = btTransform::getIdentity();
+  ObjectTag tag;
+  ReceiverCache receivers;
+  std::vector<ColliderBinding*> solids;
 };
 
 inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
@@ -141,6 +150,19 @@ class Dispatcher final : public btCollisionDispatcher {
   }
 };
 
+// Box triggers meet boxes by the separating-axis test (BoxesTouch): a trigger
+// needs only to know whether it touches, and the full box-box contact, with
+// up to four points refreshed every step, was most of a crowded level's
+// narrow phase. While they touch, such a pair keeps a manifold holding one
+// point, so that the contact bookkeeping reads every trigger pair alike.
+// Every other box pair, and a box inside a compound, goes to `fallback`.
+struct TriggerBoxesCreateFunc final : btCollisionAlgorithmCreateFunc {
+  btCollisionAlgorithmCreateFunc* fallback = nullptr;
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                 const btCollisionObjectWrapper* a,
+                                                 const btCollisionObjectWrapper* b) override;
+};
+
 // A hash of the chain of parents of `t`: a change means it was re-parented.
 uint64_t AncestryOf(const Transform* t);
 
@@ -149,13 +171,17 @@ struct ContactRecord {
   uint64_t idA = 0, idB = 0;  // idA < idB
   Collider* a = nullptr;
   Collider* b = nullptr;
+  // Neither side's objects have a behaviour (under behaviour epoch `epoch`):
+  // its events reach no one and are passed over.
+  bool quiet = false;
+  uint64_t epoch = 0;
   bool operator<(const ContactRecord& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
   bool operator==(const ContactRecord& o) const { return idA == o.idA && idB == o.idB; }
 };
 
 inline ContactRecord MakeRecord(const ColliderBinding& x, const ColliderBinding& y) {
-  if (x.id > y.id) return ContactRecord{y.id, x.id, y.collider, x.collider};
-  return ContactRecord{x.id, y.id, x.collider, y.collider};
+  if (x.id > y.id) return ContactRecord{y.id, x.id, y.collider, x.collider, false, 0};
+  return ContactRecord{x.id, y.id, x.collider, y.collider, false, 0};
 }
 
 enum class ContactEvent : uint8_t { Enter, Stay, Exit };
@@ -164,6 +190,8 @@ struct PendingEvent {
   ContactEvent kind;
   Collider* a;
   Collider* b;
+  bool quiet;
+  uint64_t epoch;
 };
 
 inline constexpr float kDefaultMargin = 0.04f;
@@ -189,6 +217,7 @@ struct PhysicsWorld::Impl {
   int hook = 0;
   btDefaultCollisionConfiguration config;
   physics_detail::Dispatcher dispatcher{&config};
+  physics_detail::TriggerBoxesCreateFunc triggerBoxes;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -250,6 +279,9 @@ struct PhysicsWorld::Impl {
   void CollectContacts();
   const std::vector<Behaviour*>& Receivers(ReceiverCache& cache, const GameObject* go) const;
   bool CallAll(ReceiverCache& cache, const GameObject* go, ContactEvent kind, Collider* other);
+  // Whether no behaviour hears the contacts of `cb`: none on its object nor
+  // on its rigid body's.
+  bool Quiet(ColliderBinding& cb) const;
   bool Deliver(ContactEvent kind, Collider* self, Collider* other);
   void Dispatch();
   void DropContactsOf(const Collider* c);

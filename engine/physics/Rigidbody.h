@@ -56,6 +56,7 @@ enum class ForceMode {
 class Rigidbody final : public Behaviour {
   SAWDASH_COMPONENT(Rigidbody)
  public:
+  Rigidbody() : Behaviour(LifecycleOnly{}) {}
   ~Rigidbody() override;
 
   bool isKinematic() const { return isKinematic_; }

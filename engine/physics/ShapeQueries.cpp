@@ -123,6 +123,34 @@ bool SphereTouchesCapsule(const btVector3& c, float r, int axis, float half, flo
   return SegmentDistance2(c, axis, half) <= rr * rr;
 }
 
+bool BoxesTouch(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb) {
+  // In a's frame: b's axes (the columns of r) and the centres' offset.
+  const btMatrix3x3 r = a.getBasis().transposeTimes(b.getBasis());
+  const btVector3 t = (b.getOrigin() - a.getOrigin()) * a.getBasis();
+  // A little slack on every |r|, so that near-parallel edges, whose crossing
+  // is close to zero, cannot separate boxes that touch.
+  constexpr float kSlack = 1e-6f;
+  float ar[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) ar[i][j] = std::abs(r[i][j]) + kSlack;
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(t[i]) > ha[i] + hb[0] * ar[i][0] + hb[1] * ar[i][1] + hb[2] * ar[i][2]) return false;
+  for (int j = 0; j < 3; ++j) {
+    const float d = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+    if (std::abs(d) > ha[0] * ar[0][j] + ha[1] * ar[1][j] + ha[2] * ar[2][j] + hb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float reachA = ha[i1] * ar[i2][j] + ha[i2] * ar[i1][j];
+      const float reachB = hb[j1] * ar[i][j2] + hb[j2] * ar[i][j1];
+      if (std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]) > reachA + reachB) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace physics_detail
 
 using namespace physics_detail;

@@ -6,6 +6,7 @@
 //
 //   float t; btVector3 n;
 //   if (RayBox(origin, unitDir, halfExtents, t, n)) ...  // enters at origin + unitDir * t
+#include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
 
 namespace engine::physics_detail {
@@ -29,5 +30,10 @@ bool SphereTouchesBox(const btVector3& c, float r, const btVector3& half);
 bool SphereTouchesSphere(const btVector3& c, float r, float radius);
 /// ... a capsule as in RayCapsule.
 bool SphereTouchesCapsule(const btVector3& c, float r, int axis, float half, float radius);
+
+/// Whether two boxes, posed by `a` and `b` with half extents `ha` and `hb`,
+/// touch (or overlap): the separating-axis test, on both boxes' face normals
+/// and the nine crossings of their edges.
+bool BoxesTouch(const btTransform& a, const btVector3& ha, const btTransform& b, const btVector3& hb);
 
 }  // namespace engine::physics_detail

@@ -12,10 +12,70 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeQueries.h"
 
 namespace engine {
 
 using namespace physics_detail;
+
+namespace {
+
+class TriggerBoxes final : public btCollisionAlgorithm {
+ public:
+  explicit TriggerBoxes(const btCollisionAlgorithmConstructionInfo& ci) : btCollisionAlgorithm(ci) {}
+  ~TriggerBoxes() override {
+    if (manifold_) m_dispatcher->releaseManifold(manifold_);
+  }
+
+  void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                        const btDispatcherInfo&, btManifoldResult*) override {
+    const auto* boxA = static_cast<const btBoxShape*>(a->getCollisionShape());
+    const auto* boxB = static_cast<const btBoxShape*>(b->getCollisionShape());
+    if (!BoxesTouch(a->getWorldTransform(), boxA->getHalfExtentsWithMargin(), b->getWorldTransform(),
+                    boxB->getHalfExtentsWithMargin())) {
+      if (manifold_ && manifold_->getNumContacts() > 0) manifold_->clearManifold();
+      return;
+    }
+    if (!manifold_)
+      manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+    if (manifold_->getNumContacts() == 0)
+      manifold_->addManifoldPoint(
+          btManifoldPoint(btVector3(0, 0, 0), btVector3(0, 0, 0), btVector3(0, 1, 0), 0.0f));
+  }
+
+  btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                 btManifoldResult*) override {
+    return 1.0f;
+  }
+
+  void getAllContactManifolds(btManifoldArray& out) override {
+    if (manifold_) out.push_back(manifold_);
+  }
+
+ private:
+  btPersistentManifold* manifold_ = nullptr;
+};
+
+bool IsTrigger(const btCollisionObjectWrapper* w) {
+  const ObjectTag* tag = TagOf(w->getCollisionObject());
+  return tag && tag->role == Role::Trigger;
+}
+
+// The box is the object's own shape, not a child of a compound.
+bool Whole(const btCollisionObjectWrapper* w) {
+  return w->getCollisionShape() == w->getCollisionObject()->getCollisionShape();
+}
+
+}  // namespace
+
+btCollisionAlgorithm* TriggerBoxesCreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+    const btCollisionObjectWrapper* b) {
+  if (ci.m_manifold || !(IsTrigger(a) || IsTrigger(b)) || !Whole(a) || !Whole(b))
+    return fallback->CreateCollisionAlgorithm(ci, a, b);
+  void* memory = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(TriggerBoxes));
+  return new (memory) TriggerBoxes(ci);
+}
 
 void PhysicsWorld::Impl::CollectContacts() {
   found.clear();
@@ -34,7 +94,11 @@ void PhysicsWorld::Impl::CollectContacts() {
     bool touching = false;
     for (int p = 0; p < m->getNumContacts() && !touching; ++p)
       touching = m->getContactPoint(p).getDistance() <= 0;
-    if (touching) found.push_back(MakeRecord(*a, *b));
+    if (!touching) continue;
+    ContactRecord r = MakeRecord(*a, *b);
+    r.quiet = Quiet(*ta->collider) && Quiet(*tb->collider);
+    r.epoch = runtime.BehaviourEpoch();
+    found.push_back(r);
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -53,9 +117,22 @@ const std::vector<Behaviour*>& PhysicsWorld::Impl::Receivers(ReceiverCache& cach
     cache.signature = sig;
     cache.behaviours.clear();
     for (auto& comp : go->components())
-      if (auto* b = dynamic_cast<Behaviour*>(comp.get())) cache.behaviours.push_back(b);
+      if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && b->TakesFrameCalls())
+        cache.behaviours.push_back(b);
   }
   return cache.behaviours;
+}
+
+bool PhysicsWorld::Impl::Quiet(ColliderBinding& cb) const {
+  const uint64_t epoch = runtime.BehaviourEpoch();
+  if (cb.quietEpoch == epoch && cb.quietBody == cb.body) return cb.quiet;
+  bool quiet = Receivers(cb.receivers, cb.owner).empty();
+  if (quiet && cb.body && cb.body->owner != cb.owner)
+    quiet = Receivers(cb.body->receivers, cb.body->owner).empty();
+  cb.quiet = quiet;
+  cb.quietEpoch = epoch;
+  cb.quietBody = cb.body;
+  return quiet;
 }
 
 // False once a callback replaced the scene: everything this step knew is gone.
@@ -115,14 +192,15 @@ void PhysicsWorld::Impl::Dispatch() {
   size_t i = 0, j = 0;
   while (i < contacts.size() || j < found.size()) {
     if (j == found.size() || (i < contacts.size() && contacts[i] < found[j])) {
-      events.push_back({ContactEvent::Exit, contacts[i].a, contacts[i].b});
+      events.push_back(
+          {ContactEvent::Exit, contacts[i].a, contacts[i].b, contacts[i].quiet, contacts[i].epoch});
       ++i;
     } else if (i == contacts.size() || found[j] < contacts[i]) {
-      events.push_back({ContactEvent::Enter, found[j].a, found[j].b});
+      events.push_back({ContactEvent::Enter, found[j].a, found[j].b, found[j].quiet, found[j].epoch});
       next.push_back(found[j]);
       ++j;
     } else {
-      events.push_back({ContactEvent::Stay, found[j].a, found[j].b});
+      events.push_back({ContactEvent::Stay, found[j].a, found[j].b, found[j].quiet, found[j].epoch});
       next.push_back(found[j]);
       ++i;
       ++j;
@@ -135,6 +213,8 @@ void PhysicsWorld::Impl::Dispatch() {
   // the rest of this step's events are dropped.
   for (size_t e = 0; e < events.size(); ++e) {
     const PendingEvent ev = events[e];
+    // Nobody would hear it, unless a behaviour joined since it was found.
+    if (ev.quiet && ev.epoch == runtime.BehaviourEpoch()) continue;
     if (!ev.a->binding_ || !ev.b->binding_) continue;
     if (!Deliver(ev.kind, ev.a, ev.b)) break;
     if (!ev.a->binding_ || !ev.b->binding_) continue;

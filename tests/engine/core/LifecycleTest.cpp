@@ -59,6 +59,25 @@ struct Thrower : Behaviour {
   }
 };
 
+// Records its calls as a Probe does, but takes the lifecycle only, as the
+// engine's colliders and rigid bodies do.
+class LifecycleOnlyProbe final : public Behaviour {
+  SAWDASH_COMPONENT(LifecycleOnlyProbe)
+ public:
+  LifecycleOnlyProbe() : Behaviour(LifecycleOnly{}) {}
+  void Awake() override { Record("Awake"); }
+  void OnEnable() override { Record("OnEnable"); }
+  void Start() override { Record("Start"); }
+  void Update() override { Record("Update"); }
+  void LateUpdate() override { Record("LateUpdate"); }
+  void FixedUpdate() override { Record("FixedUpdate"); }
+  void OnDisable() override { Record("OnDisable"); }
+  void OnDestroy() override { Record("OnDestroy"); }
+
+ private:
+  void Record(const char* call) { CallLog().push_back(gameObject()->name() + "." + call); }
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { CallLog().clear(); }
@@ -78,6 +97,35 @@ TEST_F(LifecycleTest, FirstFrameRunsCallsInDocumentedOrder) {
   CallLog().clear();
   rt.Frame(kFrame);
   EXPECT_THAT(CallLog(), ElementsAre("a.Start", "a.Update", "a.LateUpdate", "a.FixedUpdate"));
+}
+
+TEST_F(LifecycleTest, LifecycleOnlyBehavioursGetNoFrameCalls) {
+  rt.time().fixedAccumulator = 0;
+  Probe* a = MakeProbe("a");
+  auto* p = rt.CreateObject("p", nullptr)->AddComponent<LifecycleOnlyProbe>();
+  MakeProbe("c");
+  EXPECT_THAT(CallLog(),
+              ElementsAre("a.Awake", "a.OnEnable", "p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"));
+  CallLog().clear();
+  rt.Frame(kFrame);
+  EXPECT_THAT(CallLog(), ElementsAre("a.Start", "p.Start", "c.Start", "a.Update", "c.Update", "a.LateUpdate",
+                                     "c.LateUpdate", "a.FixedUpdate", "c.FixedUpdate"));
+
+  // After a destroy both lists close up; the frame calls keep creation order.
+  rt.Destroy(a->gameObject());
+  rt.Frame(kFrame);
+  CallLog().clear();
+  MakeProbe("d");
+  p->SetEnabled(false);
+  rt.Frame(kFrame);
+  EXPECT_THAT(CallLog(),
+              ElementsAre("d.Awake", "d.OnEnable", "p.OnDisable", "d.Start", "c.Update", "d.Update",
+                          "c.LateUpdate", "d.LateUpdate", "c.FixedUpdate", "d.FixedUpdate"));
+  CallLog().clear();
+  rt.Destroy(p->gameObject());
+  rt.Frame(kFrame);
+  EXPECT_THAT(CallLog(), ElementsAre("c.Update", "d.Update", "c.LateUpdate", "d.LateUpdate", "c.FixedUpdate",
+                                     "d.FixedUpdate", "p.OnDestroy"));
 }
 
 TEST_F(LifecycleTest, DestroyRunsDisableThenDestroyAtEndOfFrame) {

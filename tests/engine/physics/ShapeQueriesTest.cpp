@@ -124,5 +124,56 @@ TEST(ShapeQueriesTest, SphereOverlaps) {
   EXPECT_FLOAT_EQ(SegmentDistance2(btVector3(0, 3, 0), 1, 1.0f), 4.0f);
 }
 
+// Two boxes of half extents 1, the first at the origin unturned unless said.
+struct BoxPairCase {
+  const char* name;
+  btVector3 at;          // the second box's centre
+  btQuaternion turn;     // the second box's rotation
+  btQuaternion ownTurn;  // the first box's rotation
+  bool touch;
+};
+
+btQuaternion Turn(float x, float y, float z) {
+  btQuaternion q;
+  q.setEulerZYX(z * SIMD_RADS_PER_DEG, y * SIMD_RADS_PER_DEG, x * SIMD_RADS_PER_DEG);
+  return q;
+}
+
+TEST(ShapeQueriesTest, BoxesTouch) {
+  const btQuaternion none = btQuaternion::getIdentity();
+  // An edge of a box turned 45 degrees about x reaches sqrt(2) from its centre.
+  const float edge = std::sqrt(2.0f);
+  const BoxPairCase cases[] = {
+      {"the same box", btVector3(0, 0, 0), none, none, true},
+      {"faces just touching", btVector3(2, 0, 0), none, none, true},
+      {"faces just apart", btVector3(2.01f, 0, 0), none, none, false},
+      {"overlapping off centre", btVector3(1.5f, -1.2f, 0.7f), none, none, true},
+      {"apart along the diagonal", btVector3(2.1f, 2.1f, 2.1f), none, none, false},
+      // Turned 45 degrees about y: its face 1 from its centre along (1,0,1);
+      // the first box's corner reaches sqrt(2) that way.
+      {"turned, face to corner, apart", btVector3(1.8f, 0, 1.8f), Turn(0, 45, 0), none, false},
+      {"turned, face to corner, touching", btVector3(1.7f, 0, 1.7f), Turn(0, 45, 0), none, true},
+      // One turned about x, one about z: their edges cross above each other,
+      // which only the crossing of the edges' directions separates.
+      {"crossed edges just apart", btVector3(0, 2 * edge + 0.01f, 0), Turn(45, 0, 0), Turn(0, 0, 45), false},
+      {"crossed edges touching", btVector3(0, 2 * edge - 0.01f, 0), Turn(45, 0, 0), Turn(0, 0, 45), true},
+      {"parallel edges side by side", btVector3(0, 2 * edge - 0.01f, 0), Turn(45, 0, 0), Turn(45, 0, 0),
+       true},
+  };
+  const btVector3 half(1, 1, 1);
+  for (const BoxPairCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const btTransform a(c.ownTurn, btVector3(0, 0, 0));
+    const btTransform b(c.turn, c.at);
+    EXPECT_EQ(BoxesTouch(a, half, b, half), c.touch);
+    EXPECT_EQ(BoxesTouch(b, half, a, half), c.touch);  // either way round
+  }
+  // Extents count per axis: a flat slab under a tall post.
+  EXPECT_TRUE(BoxesTouch(btTransform::getIdentity(), btVector3(6, 0.5f, 25),
+                         btTransform(none, btVector3(3, 1.5f, 20)), btVector3(0.5f, 1, 0.5f)));
+  EXPECT_FALSE(BoxesTouch(btTransform::getIdentity(), btVector3(6, 0.5f, 25),
+                          btTransform(none, btVector3(3, 1.51f, 20)), btVector3(0.5f, 1, 0.5f)));
+}
+
 }  // namespace
 }  // namespace engine::physics_detail

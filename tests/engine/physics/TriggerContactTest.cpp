@@ -297,6 +297,7 @@ struct NarrowCase {
   ColliderShape shape;
   Vec3 apart;
   Vec3 touching;
+  ColliderShape trigger = ColliderShape::Sphere;  // a sphere of radius 1 or a box of side 2
   friend void PrintTo(const NarrowCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -305,7 +306,11 @@ class NarrowPhase : public PhysicsFixture, public ::testing::WithParamInterface<
 TEST_P(NarrowPhase, ContactsAreExactNotBoundingBoxes) {
   const NarrowCase& c = GetParam();
   GameObject* trigger = Object("Trigger");
-  Sphere(trigger, 1.0f, true);
+  if (c.trigger == ColliderShape::Box) {
+    Box(trigger, Vec3(2.0f), true);
+  } else {
+    Sphere(trigger, 1.0f, true);
+  }
   auto* log = trigger->AddComponent<TriggerLog>();
   GameObject* other = Object("Other", c.apart);
   Body(other, true);
@@ -343,11 +348,15 @@ INSTANTIATE_TEST_SUITE_P(
         // centre, while its bounds reach 1.414 along x and z.
         NarrowCase{"turned box", ColliderShape::Box, Vec3(2.1f, 0, 2.1f), Vec3(1.3f, 0, 1.3f)},
         // A capsule along y at the sphere's corner: bounds overlap, the round ends do not.
-        NarrowCase{"capsule", ColliderShape::Capsule, Vec3(1.3f, 2.9f, 0), Vec3(1.3f, 0, 0)}),
+        NarrowCase{"capsule", ColliderShape::Capsule, Vec3(1.3f, 2.9f, 0), Vec3(1.3f, 0, 0)},
+        // A box trigger and the turned box: bounds overlap from 0.69 to 1 on
+        // x and z, while the turned box's face lies 2.97 - 2.41 = 0.56 away.
+        NarrowCase{"box trigger, turned box", ColliderShape::Box, Vec3(2.1f, 0, 2.1f), Vec3(1.3f, 0, 1.3f),
+                   ColliderShape::Box}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
-        if (ch == ' ') ch = '_';
+        if (ch == ' ' || ch == ',') ch = '_';
       return n;
     });
 
@@ -369,6 +378,41 @@ TEST_F(PhysicsFixture, ContactsFollowAColliderReparentedToAnotherBody) {
   // The contact itself (zone, part) goes on; its rigid body's object changed.
   EXPECT_EQ(secondLog->Take(), (Events{"stay:Zone"}));
   EXPECT_TRUE(firstLog->Take().empty());
+}
+
+// A contact between objects without behaviours is passed over each step;
+// a behaviour that joins either side, or the rigid body's object, hears it
+// from the next step on, and one that leaves hears no more.
+TEST_F(PhysicsFixture, ABehaviourJoiningAContactNobodyHeardHearsItsStay) {
+  GameObject* zone = Object("Zone");
+  Box(zone, Vec3(4.0f), true);
+  GameObject* root = Object("Root");
+  Body(root, true);
+  GameObject* part = Object("Part", Vec3(0.5f, 0, 0), root->transform());
+  Sphere(part, 0.5f);
+  Step(2);
+  EXPECT_EQ(World().ContactCount(), 1u);
+
+  auto* partLog = part->AddComponent<TriggerLog>();
+  Step();
+  EXPECT_EQ(partLog->Take(), (Events{"stay:Zone"}));
+  auto* rootLog = root->AddComponent<TriggerLog>();
+  auto* zoneLog = zone->AddComponent<TriggerLog>();
+  Step();
+  EXPECT_EQ(partLog->Take(), (Events{"stay:Zone"}));
+  EXPECT_EQ(rootLog->Take(), (Events{"stay:Zone"}));
+  EXPECT_EQ(zoneLog->Take(), (Events{"stay:Part"}));
+
+  DestroyImmediate(partLog);
+  DestroyImmediate(rootLog);
+  Step();
+  EXPECT_EQ(zoneLog->Take(), (Events{"stay:Part"}));
+  DestroyImmediate(zoneLog);
+  Step();
+  root->transform()->SetPosition(Vec3(20, 0, 0));
+  auto* lateLog = part->AddComponent<TriggerLog>();
+  Step();
+  EXPECT_EQ(lateLog->Take(), (Events{"exit:Zone"}));
 }
 
 TEST_F(PhysicsFixture, ContactsAreDeliveredInTheCollidersCreationOrder) {
