@@ -135,6 +135,7 @@ void PhysicsWorld::Impl::Rebuild(ColliderBinding& cb, BodyBinding* body, bool tr
   btCollisionObject& o = *cb.object;
   o.setCollisionShape(cb.shape.get());
   o.setUserPointer(&cb.tag);
+  Stamp(o, cb.tag);
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (cb.tag.role != Role::Static)
     flags = (body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT) |

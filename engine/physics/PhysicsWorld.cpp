@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -32,6 +34,48 @@ bool PairWanted(const ObjectTag& a, const ObjectTag& b) {
   }
   if (a.role != Role::Trigger && b.role != Role::Trigger) return false;
   return (a.body || b.body) && a.body != b.body;
+}
+
+namespace {
+// userIndex: the role in the low bits, then a body's own flags.
+constexpr int kRoleBits = 3;
+constexpr int kHasSolids = 1 << 2;
+constexpr int kKinematic = 1 << 3;
+constexpr int kStandsForCollider = 1 << 4;
+}  // namespace
+
+void Stamp(btCollisionObject& o, const ObjectTag& tag) {
+  int flags = static_cast<int>(tag.role);
+  if (tag.role == Role::Body && tag.body)
+    flags |= (tag.body->hasSolids ? kHasSolids : 0) | (tag.body->kinematic ? kKinematic : 0) |
+             (tag.collider ? kStandsForCollider : 0);
+  o.setUserIndex(flags);
+  o.setUserIndex2(tag.body ? tag.body->serial : 0);
+}
+
+bool PairWanted(const btCollisionObject& a, const btCollisionObject& b) {
+  const int fa = a.getUserIndex(), fb = b.getUserIndex();
+  if (fa < 0 || fb < 0) return false;  // Bullet's default, -1: not stamped
+  const auto ra = static_cast<Role>(fa & kRoleBits), rb = static_cast<Role>(fb & kRoleBits);
+  const int bodyA = a.getUserIndex2(), bodyB = b.getUserIndex2();
+  bool wanted;
+  if (ra == Role::Body && rb == Role::Body) {
+    wanted =
+        bodyA != bodyB && (fa & kHasSolids) && (fb & kHasSolids) && !((fa & kKinematic) && (fb & kKinematic));
+  } else if (ra == Role::Body || rb == Role::Body) {
+    const int body = ra == Role::Body ? fa : fb;
+    const Role other = ra == Role::Body ? rb : ra;
+    if (other == Role::Static) {
+      wanted = (body & kHasSolids) && !(body & kKinematic);
+    } else {
+      wanted = other == Role::Trigger && (body & kStandsForCollider) && bodyA != bodyB;
+    }
+  } else {
+    wanted = (ra == Role::Trigger || rb == Role::Trigger) && (bodyA || bodyB) && bodyA != bodyB;
+  }
+  SAWDASH_ASSERT(!TagOf(&a) || !TagOf(&b) || wanted == PairWanted(*TagOf(&a), *TagOf(&b)),
+                 "an object's pairing stamp is out of date with its tag");
+  return wanted;
 }
 
 uint64_t AncestryOf(const Transform* t) {
@@ -96,6 +140,7 @@ void PhysicsWorld::Impl::TearDown(BodyBinding& bb) {
   bb.body->setCollisionShape(&emptyShape);
   bb.compound.reset();
   bb.tag.collider = nullptr;
+  Stamp(*bb.body, bb.tag);
   for (ColliderBinding* cb : bb.solids) {
     cb->childIndex = -1;
     cb->viaBody = false;
@@ -199,6 +244,7 @@ void PhysicsWorld::Impl::BuildBody(BodyBinding& bb) {
   body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
   body.clearForces();
   bb.writtenVersion = bb.rb->transform()->Version();
+  Stamp(body, bb.tag);
   world.addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   body.forceActivationState(DISABLE_DEACTIVATION);
   body.setGravity(bb.rb->useGravity_ && !bb.kinematic ? ToBt(gravity) : btVector3(0, 0, 0));
@@ -449,6 +495,9 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   btRigidBody::btRigidBodyConstructionInfo info(rb->mass_, nullptr, &m.emptyShape, btVector3(1, 1, 1));
   bb->body = std::make_unique<btRigidBody>(info);
   bb->body->setUserPointer(&bb->tag);
+  m.lastBodySerial = m.lastBodySerial == std::numeric_limits<int>::max() ? 1 : m.lastBodySerial + 1;
+  bb->serial = m.lastBodySerial;
+  Stamp(*bb->body, bb->tag);
   bb->body->setFlags(bb->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   rb->binding_ = bb.get();
   rb->world_ = this;
@@ -476,6 +525,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
     cb->childIndex = -1;
     cb->body = nullptr;
     cb->tag.body = nullptr;
+    if (cb->object) Stamp(*cb->object, cb->tag);
     cb->needsRebuild = true;
     m.Queue(*cb);
   }

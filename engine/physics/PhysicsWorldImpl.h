@@ -110,6 +110,7 @@ struct alignas(64) BodyBinding {
   bool kinematic = false;  // as built
   bool hasSolids = false;
   bool queued = false;
+  int serial = 0;  // its number among the world's bodies, never 0: stamped on its objects
   btTransform preStep = btTransform::getIdentity();
   ObjectTag tag;
   ReceiverCache receivers;
@@ -132,11 +133,19 @@ inline ObjectTag* TagOf(const btBroadphaseProxy* p) {
 // Whether two Bullet objects are paired at all (broad and narrow phase).
 bool PairWanted(const ObjectTag& a, const ObjectTag& b);
 
+// The same rule asked of the objects alone: pairing is asked of every pair
+// every step, and each object carries what the rule reads of its tag (Stamp),
+// so that nothing beyond the two objects is reached. Objects not stamped
+// (not ours) pair with nothing.
+bool PairWanted(const btCollisionObject& a, const btCollisionObject& b);
+// Writes onto `o` what PairWanted reads of `tag`: again whenever the tag's
+// role or body, or that body's solids or kind, change.
+void Stamp(btCollisionObject& o, const ObjectTag& tag);
+
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    const ObjectTag* a = TagOf(p0);
-    const ObjectTag* b = TagOf(p1);
-    return a && b && PairWanted(*a, *b);
+    return PairWanted(*static_cast<const btCollisionObject*>(p0->m_clientObject),
+                      *static_cast<const btCollisionObject*>(p1->m_clientObject));
   }
 };
 
@@ -144,9 +153,7 @@ class Dispatcher final : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
   bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
-    const ObjectTag* a = TagOf(o0);
-    const ObjectTag* b = TagOf(o1);
-    return a && b && PairWanted(*a, *b);
+    return PairWanted(*o0, *o1);
   }
 };
 
@@ -240,6 +247,7 @@ struct PhysicsWorld::Impl {
   std::vector<PendingEvent> events;
   std::vector<Behaviour*> calling;
   int balancedLeaves[2] = {0, 0};  // leaves of each broadphase tree when it was last rebuilt
+  int lastBodySerial = 0;
 
   explicit Impl(Runtime& rt);
   ~Impl();
