@@ -59,25 +59,6 @@ struct Thrower : Behaviour {
   }
 };
 
-// Records its calls as a Probe does, but takes the lifecycle only, as the
-// engine's colliders and rigid bodies do.
-class LifecycleOnlyProbe final : public Behaviour {
-  SAWDASH_COMPONENT(LifecycleOnlyProbe)
- public:
-  LifecycleOnlyProbe() : Behaviour(LifecycleOnly{}) {}
-  void Awake() override { Record("Awake"); }
-  void OnEnable() override { Record("OnEnable"); }
-  void Start() override { Record("Start"); }
-  void Update() override { Record("Update"); }
-  void LateUpdate() override { Record("LateUpdate"); }
-  void FixedUpdate() override { Record("FixedUpdate"); }
-  void OnDisable() override { Record("OnDisable"); }
-  void OnDestroy() override { Record("OnDestroy"); }
-
- private:
-  void Record(const char* call) { CallLog().push_back(gameObject()->name() + "." + call); }
-};
-
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { CallLog().clear(); }

@@ -32,8 +32,22 @@ class Probe : public Behaviour {
   void OnDestroy() override { Record("OnDestroy"); }
   void OnApplicationQuit() override { Record("OnApplicationQuit"); }
 
+  Probe() = default;
+
+ protected:
+  /// For a probe of a lifecycle-only behaviour (LifecycleOnlyProbe).
+  explicit Probe(LifecycleOnly only) : Behaviour(only) {}
+
  private:
   void Record(const char* call) { CallLog().push_back(gameObject()->name() + "." + call); }
+};
+
+/// Records the same calls, as a behaviour that takes the lifecycle only
+/// (as the engine's colliders and rigid bodies do).
+class LifecycleOnlyProbe final : public Probe {
+  SAWDASH_COMPONENT(LifecycleOnlyProbe)
+ public:
+  LifecycleOnlyProbe() : Probe(LifecycleOnly{}) {}
 };
 
 }  // namespace engine::test
