@@ -159,7 +159,7 @@ class Dispatcher final : public btCollisionDispatcher {
 
 // Box triggers meet boxes by the separating-axis test (BoxesTouch): a trigger
 // needs only to know whether it touches, and the full box-box contact, with
-// up to four points refreshed every step, was most of a crowded level's
+// up to four points refreshed every step, was a third of a crowded level's
 // narrow phase. While they touch, such a pair keeps a manifold holding one
 // point, so that the contact bookkeeping reads every trigger pair alike.
 // Every other box pair, and a box inside a compound, goes to `fallback`.
