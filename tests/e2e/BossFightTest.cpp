@@ -35,6 +35,8 @@
 #include "game/ui/UIManager.h"
 #include "game/world/Sliceable.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/FrameCapture.h"
+#include "tests/support/Frames.h"
 #include "tests/support/OffscreenContext.h"
 
 namespace e2e {
@@ -97,11 +99,7 @@ class BossFightRun : public ::testing::Test {
 
   void Frame() { rt.Frame(kFrame); }
   bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
+    return sawdash::test::FramesUntil(done, seconds / kFrame, [&] { Frame(); });
   }
   PlayerController* Player() {
     return GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
@@ -146,10 +144,7 @@ class BossFightRun : public ::testing::Test {
     return go && go->activeInHierarchy();
   }
   std::vector<std::string> AnalyticsLines() {
-    std::vector<std::string> lines;
-    std::ifstream in(dir / engine::LocalAnalytics::kFileName);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
+    return sawdash::test::ReadLines(dir / engine::LocalAnalytics::kFileName);
   }
   engine::KeyValueStore& Reopened() {
     rt.Shutdown();
@@ -158,11 +153,7 @@ class BossFightRun : public ::testing::Test {
   }
   /// The next rendered frame, written as PNG to the artifacts folder.
   engine::Image Picture(const std::string& name) {
-    engine::Image picture;
-    const int hook =
-        rt.AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
-    Frame();
-    rt.RemoveHook(hook);
+    engine::Image picture = sawdash::test::CaptureFrame(rt, [&] { Frame(); });
     EXPECT_TRUE(engine::Screenshot::WritePng(picture, ArtifactDir() / name));
     return picture;
   }

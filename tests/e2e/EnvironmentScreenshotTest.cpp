@@ -26,6 +26,7 @@
 #include "game/framework/StoredKeys.h"
 #include "game/presentation/LevelEnvironment.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/FrameCapture.h"
 #include "tests/support/OffscreenContext.h"
 
 namespace e2e {
@@ -86,11 +87,7 @@ TEST(EnvironmentScreenshotTest, OneLevelInEachEnvironment) {
     EXPECT_EQ(sets[static_cast<size_t>(e)]->name(), names[e]);
     EXPECT_TRUE(sets[static_cast<size_t>(e)]->activeInHierarchy());
 
-    engine::Image picture;
-    const int hook =
-        rt.AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
-    rt.Frame(dt);
-    rt.RemoveHook(hook);
+    const engine::Image picture = sawdash::test::CaptureFrame(rt, [&] { rt.Frame(dt); });
     ASSERT_EQ(picture.width, w);
     ASSERT_EQ(picture.height, h);
     EXPECT_TRUE(engine::Screenshot::WritePng(

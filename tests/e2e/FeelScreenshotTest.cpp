@@ -35,6 +35,7 @@
 #include "game/ui/SettingsPanel.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/FrameCapture.h"
 #include "tests/support/OffscreenContext.h"
 
 namespace e2e {
@@ -80,11 +81,7 @@ class FeelScreenshotTest : public ::testing::Test {
     for (float t = 0; t < seconds; t += kFrame) rt->Frame(kFrame);
   }
   engine::Image Capture(const char* file) {
-    engine::Image picture;
-    const int hook =
-        rt->AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
-    rt->Frame(kFrame);
-    rt->RemoveHook(hook);
+    engine::Image picture = sawdash::test::CaptureFrame(*rt, [&] { rt->Frame(kFrame); });
     EXPECT_TRUE(engine::Screenshot::WritePng(picture, ArtifactDir() / file)) << file;
     return picture;
   }

@@ -49,6 +49,8 @@
 #include "game/ui/UIManager.h"
 #include "game/world/Sliceable.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/FrameCapture.h"
+#include "tests/support/Frames.h"
 #include "tests/support/OffscreenContext.h"
 
 namespace e2e {
@@ -91,18 +93,10 @@ class FinishArenaRun : public ::testing::Test {
     for (int i = 0; i < n; ++i) rt.Frame(kFrame);
   }
   bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
+    return sawdash::test::FramesUntil(done, seconds / kFrame, [&] { Frame(); });
   }
   void Picture(const char* name) {
-    engine::Image picture;
-    const int hook =
-        rt.AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
-    Frame();
-    rt.RemoveHook(hook);
+    const engine::Image picture = sawdash::test::CaptureFrame(rt, [&] { Frame(); });
     EXPECT_TRUE(engine::Screenshot::WritePng(picture, ArtifactDir() / name)) << name;
   }
 

@@ -25,6 +25,7 @@
 #include "game/world/EnemyController.h"
 #include "game/world/Sliceable.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/FrameCapture.h"
 #include "tests/support/OffscreenContext.h"
 
 namespace e2e {
@@ -78,11 +79,7 @@ TEST(LevelScreenshotTest, AZombieBeingCut) {
     EXPECT_TRUE(v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << "a half is out of the picture";
   }
 
-  engine::Image picture;
-  const int hook =
-      rt.AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
-  rt.Frame(dt);
-  rt.RemoveHook(hook);
+  const engine::Image picture = sawdash::test::CaptureFrame(rt, [&] { rt.Frame(dt); });
   ASSERT_EQ(picture.width, w);
   EXPECT_TRUE(engine::Screenshot::WritePng(picture, ArtifactDir() / "level-cut.png"));
 

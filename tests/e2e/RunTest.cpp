@@ -29,6 +29,7 @@
 #include "game/ui/UIManager.h"
 #include "game/world/EnemyController.h"
 #include "game/world/Sliceable.h"
+#include "tests/support/Frames.h"
 #include "tests/support/GameProcess.h"
 
 namespace e2e {
@@ -67,11 +68,7 @@ class GameRun : public ::testing::Test {
   }
   /// Runs frames until `done` holds; false after `seconds` of game time.
   bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
+    return sawdash::test::FramesUntil(done, seconds / kFrame, [&] { Frame(); });
   }
   PlayerController* Player() {
     return GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
@@ -95,10 +92,7 @@ class GameRun : public ::testing::Test {
     }
   }
   std::vector<std::string> AnalyticsLines() {
-    std::vector<std::string> lines;
-    std::ifstream in(dir / engine::LocalAnalytics::kFileName);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
+    return sawdash::test::ReadLines(dir / engine::LocalAnalytics::kFileName);
   }
 
   engine::Runtime rt;

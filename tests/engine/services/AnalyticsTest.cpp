@@ -12,6 +12,7 @@
 #include "engine/services/AnalyticsDouble.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/Services.h"
+#include "tests/support/Frames.h"
 
 namespace engine {
 namespace {
@@ -38,12 +39,7 @@ class TempFolder {
   fs::path path_;
 };
 
-std::vector<std::string> ReadLines(const fs::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using sawdash::test::ReadLines;
 
 TEST(ProgressionEventTest, JsonLineReadsStatusProgressionScore) {
   struct Case {

@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "tests/game/arcade/ArenaFixture.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/FrameCapture.h"
 #include "tests/support/OffscreenContext.h"
 
 namespace arcade_test {
@@ -35,11 +36,7 @@ class ArenaScreenshotTest : public ArenaFixture {
   }
 
   engine::Image Capture(const char* name) {
-    engine::Image picture;
-    const int hook =
-        rt.AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
-    Frame();
-    rt.RemoveHook(hook);
+    engine::Image picture = sawdash::test::CaptureFrame(rt, [&] { Frame(); });
     engine::Screenshot::WritePng(picture, ArtifactDir() / name);
     return picture;
   }

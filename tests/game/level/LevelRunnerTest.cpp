@@ -23,6 +23,7 @@
 #include "game/level/LevelRunner.h"
 #include "game/player/PlayerController.h"
 #include "game/player/RunBotSettings.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
@@ -48,11 +49,7 @@ class BotRun : public ::testing::Test {
     fs::remove_all(dir);
   }
   bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      rt.Frame(kFrame);
-    }
-    return done();
+    return sawdash::test::FramesUntil(done, seconds / kFrame, [&] { rt.Frame(kFrame); });
   }
   PlayerController* Player() {
     return GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;

@@ -12,6 +12,7 @@
 #include "game/player/BossFight.h"
 #include "game/player/PlayerController.h"
 #include "tests/game/ui/GameplayFixture.h"
+#include "tests/support/Frames.h"
 
 namespace boss_test {
 
@@ -47,11 +48,7 @@ class BossFightFixture : public Norvel::test::GameplayFixture {
   }
   /// Frames until `done` holds; false when `seconds` of real time pass first.
   bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (float t = 0.0f; t < seconds; t += kFrame) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
+    return sawdash::test::FramesUntil(done, seconds / kFrame, [&] { Frame(); });
   }
   /// Starts the level with a tap and waits until the runner has landed by the boss.
   void StartAndLand() {

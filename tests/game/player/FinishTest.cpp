@@ -16,6 +16,7 @@
 #include "game/world/EnemyController.h"
 #include "game/world/Sliceable.h"
 #include "tests/game/player/RunnerFixture.h"
+#include "tests/support/Frames.h"
 
 namespace player_test {
 namespace {
@@ -70,11 +71,7 @@ class FinishTest : public RunnerFixture {
   }
   /// Runs frames until `done`, at most `seconds` of real frames; false if it never held.
   bool RunUntil(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-      if (done()) return true;
-      Frame();
-    }
-    return done();
+    return sawdash::test::FramesUntil(done, seconds / kFrame, [&] { Frame(); });
   }
   std::vector<FinalMultiplier*> Blocks() { return engine::FindObjectsOfType<FinalMultiplier>(); }
   FinalMultiplier* Block(float amount) {

@@ -14,6 +14,7 @@
 #include "engine/render/Screenshot.h"
 #include "tests/game/ui/GameplayFixture.h"
 #include "tests/support/Artifacts.h"
+#include "tests/support/FrameCapture.h"
 #include "tests/support/OffscreenContext.h"
 
 namespace Norvel::test {
@@ -35,11 +36,7 @@ class ShellScreenshotTest : public GameplayFixture {
 
   /// Runs a frame and reads it back (before anything else draws).
   engine::Image Capture(const char* name) {
-    engine::Image picture;
-    const int hook =
-        rt.AddHook(engine::FramePhase::Render, 1000, [&] { picture = engine::Screenshot::Capture(); });
-    Frame();
-    rt.RemoveHook(hook);
+    engine::Image picture = sawdash::test::CaptureFrame(rt, [&] { Frame(); });
     engine::Screenshot::WritePng(picture, ArtifactDir() / name);
     return picture;
   }
