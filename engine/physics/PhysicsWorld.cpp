@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
@@ -19,63 +20,54 @@ namespace engine {
 
 namespace physics_detail {
 
-// Whether two Bullet objects are paired at all (broad and narrow phase).
-bool PairWanted(const ObjectTag& a, const ObjectTag& b) {
-  const bool aBody = a.role == Role::Body, bBody = b.role == Role::Body;
-  if (aBody && bBody)
-    return a.body != b.body && a.body->hasSolids && b.body->hasSolids &&
-           (!a.body->kinematic || !b.body->kinematic);
-  if (aBody || bBody) {
-    const ObjectTag& body = aBody ? a : b;
-    const ObjectTag& other = aBody ? b : a;
-    if (other.role == Role::Static) return body.body->hasSolids && !body.body->kinematic;
-    if (other.role == Role::Trigger) return body.collider && other.body != body.body;
-    return false;
-  }
-  if (a.role != Role::Trigger && b.role != Role::Trigger) return false;
-  return (a.body || b.body) && a.body != b.body;
-}
-
 namespace {
 // userIndex: the role in the low bits, then a body's own flags.
 constexpr int kRoleBits = 3;
 constexpr int kHasSolids = 1 << 2;
 constexpr int kKinematic = 1 << 3;
 constexpr int kStandsForCollider = 1 << 4;
-}  // namespace
 
-void Stamp(btCollisionObject& o, const ObjectTag& tag) {
+// What pairing reads of a tag, as it is stamped: {userIndex, userIndex2}.
+std::pair<int, int> StampOf(const ObjectTag& tag) {
   int flags = static_cast<int>(tag.role);
   if (tag.role == Role::Body && tag.body)
     flags |= (tag.body->hasSolids ? kHasSolids : 0) | (tag.body->kinematic ? kKinematic : 0) |
              (tag.collider ? kStandsForCollider : 0);
+  return {flags, tag.body ? tag.body->serial : 0};
+}
+
+bool StampCurrent(const btCollisionObject& o) {
+  const ObjectTag* tag = TagOf(&o);
+  return !tag || StampOf(*tag) == std::pair(o.getUserIndex(), o.getUserIndex2());
+}
+}  // namespace
+
+void Stamp(btCollisionObject& o, const ObjectTag& tag) {
+  const auto [flags, body] = StampOf(tag);
   o.setUserIndex(flags);
-  o.setUserIndex2(tag.body ? tag.body->serial : 0);
+  o.setUserIndex2(body);
 }
 
 bool PairWanted(const btCollisionObject& a, const btCollisionObject& b) {
+  SAWDASH_ASSERT(StampCurrent(a) && StampCurrent(b), "an object's pairing stamp is out of date with its tag");
   const int fa = a.getUserIndex(), fb = b.getUserIndex();
   if (fa < 0 || fb < 0) return false;  // Bullet's default, -1: not stamped
   const auto ra = static_cast<Role>(fa & kRoleBits), rb = static_cast<Role>(fb & kRoleBits);
   const int bodyA = a.getUserIndex2(), bodyB = b.getUserIndex2();
-  bool wanted;
-  if (ra == Role::Body && rb == Role::Body) {
-    wanted =
-        bodyA != bodyB && (fa & kHasSolids) && (fb & kHasSolids) && !((fa & kKinematic) && (fb & kKinematic));
-  } else if (ra == Role::Body || rb == Role::Body) {
+  // Two bodies with solids meet unless both are kinematic; a body meets
+  // static solids unless kinematic, and a trigger of another body when the
+  // body stands for one collider; a trigger meets any collider of another
+  // body, or of none when it has one itself.
+  if (ra == Role::Body && rb == Role::Body)
+    return bodyA != bodyB && (fa & kHasSolids) && (fb & kHasSolids) &&
+           !((fa & kKinematic) && (fb & kKinematic));
+  if (ra == Role::Body || rb == Role::Body) {
     const int body = ra == Role::Body ? fa : fb;
     const Role other = ra == Role::Body ? rb : ra;
-    if (other == Role::Static) {
-      wanted = (body & kHasSolids) && !(body & kKinematic);
-    } else {
-      wanted = other == Role::Trigger && (body & kStandsForCollider) && bodyA != bodyB;
-    }
-  } else {
-    wanted = (ra == Role::Trigger || rb == Role::Trigger) && (bodyA || bodyB) && bodyA != bodyB;
+    if (other == Role::Static) return (body & kHasSolids) && !(body & kKinematic);
+    return other == Role::Trigger && (body & kStandsForCollider) && bodyA != bodyB;
   }
-  SAWDASH_ASSERT(!TagOf(&a) || !TagOf(&b) || wanted == PairWanted(*TagOf(&a), *TagOf(&b)),
-                 "an object's pairing stamp is out of date with its tag");
-  return wanted;
+  return (ra == Role::Trigger || rb == Role::Trigger) && (bodyA || bodyB) && bodyA != bodyB;
 }
 
 uint64_t AncestryOf(const Transform* t) {

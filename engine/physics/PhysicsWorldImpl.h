@@ -76,12 +76,7 @@ struct alignas(64) ColliderBinding {
   bool trigger = false;
   bool queued = false;
   bool warnedEmpty = false;
-  // Whether its contacts reach no behaviour (Quiet), as found under this
-  // behaviour epoch and body.
-  bool quiet = false;
-  uint64_t quietEpoch = ~0ull;
   ObjectTag tag;
-  const BodyBinding* quietBody = nullptr;
   int childIndex = -1;
   std::unique_ptr<btCollisionShape> shape;  // null: no usable shape, not in the world
   std::unique_ptr<btCollisionObject> object;
@@ -131,12 +126,10 @@ inline ObjectTag* TagOf(const btBroadphaseProxy* p) {
 }
 
 // Whether two Bullet objects are paired at all (broad and narrow phase).
-bool PairWanted(const ObjectTag& a, const ObjectTag& b);
-
-// The same rule asked of the objects alone: pairing is asked of every pair
-// every step, and each object carries what the rule reads of its tag (Stamp),
-// so that nothing beyond the two objects is reached. Objects not stamped
-// (not ours) pair with nothing.
+// It is asked of every pair every step, so each object carries what the rule
+// reads of its tag (Stamp) and nothing beyond the two objects is reached; the
+// asserts build checks each stamp against its tag. Objects not stamped (not
+// ours) pair with nothing.
 bool PairWanted(const btCollisionObject& a, const btCollisionObject& b);
 // Writes onto `o` what PairWanted reads of `tag`: again whenever the tag's
 // role or body, or that body's solids or kind, change.

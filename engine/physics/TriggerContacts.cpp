@@ -124,15 +124,8 @@ const std::vector<Behaviour*>& PhysicsWorld::Impl::Receivers(ReceiverCache& cach
 }
 
 bool PhysicsWorld::Impl::Quiet(ColliderBinding& cb) const {
-  const uint64_t epoch = runtime.BehaviourEpoch();
-  if (cb.quietEpoch == epoch && cb.quietBody == cb.body) return cb.quiet;
-  bool quiet = Receivers(cb.receivers, cb.owner).empty();
-  if (quiet && cb.body && cb.body->owner != cb.owner)
-    quiet = Receivers(cb.body->receivers, cb.body->owner).empty();
-  cb.quiet = quiet;
-  cb.quietEpoch = epoch;
-  cb.quietBody = cb.body;
-  return quiet;
+  if (!Receivers(cb.receivers, cb.owner).empty()) return false;
+  return !cb.body || cb.body->owner == cb.owner || Receivers(cb.body->receivers, cb.body->owner).empty();
 }
 
 // False once a callback replaced the scene: everything this step knew is gone.
