@@ -49,8 +49,7 @@ struct LevelRun {
       rt.Frame(kFrame);
   }
   bool Running() {
-    PlayerController* p =
-        GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
+    PlayerController* p = GlobalVariables::Player();
     return p && !p->died && Norvel::GManager::instance && Norvel::GManager::instance->isAbleToPlay &&
            p->splineController->AbsolutePosition() < 400.0f;
   }

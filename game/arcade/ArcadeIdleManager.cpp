@@ -41,10 +41,7 @@ namespace keys = Norvel::StoredKeys;
 
 namespace {
 
-PlayerController* Player() {
-  GlobalVariables* globals = GlobalVariables::instance.get();
-  return globals ? globals->playerController.get() : nullptr;
-}
+PlayerController* Player() { return GlobalVariables::Player(); }
 
 Norvel::UIManager* UI() { return Norvel::UIManager::instance.get(); }
 

@@ -32,10 +32,7 @@ namespace keys = Norvel::StoredKeys;
 
 namespace {
 
-PlayerController* Player() {
-  GlobalVariables* globals = GlobalVariables::instance.get();
-  return globals ? globals->playerController.get() : nullptr;
-}
+PlayerController* Player() { return GlobalVariables::Player(); }
 
 void SetShown(engine::ui::Button* element, bool shown) {
   if (element) element->gameObject()->SetActive(shown);

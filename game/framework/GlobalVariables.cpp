@@ -5,10 +5,13 @@
 #include "engine/core/Singleton.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Joystick.h"
+#include "game/player/PlayerController.h"
 
 SAWDASH_REGISTER_COMPONENT(GlobalVariables);
 
 engine::Ref<GlobalVariables> GlobalVariables::instance;
+
+PlayerController* GlobalVariables::Player() { return instance ? instance->playerController.get() : nullptr; }
 
 void GlobalVariables::Awake() {
   if (!engine::ClaimInstance(instance, this)) return;

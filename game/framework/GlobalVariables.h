@@ -24,6 +24,8 @@ class GlobalVariables : public engine::Behaviour {
  public:
   /// The holder of the loaded scene.
   static engine::Ref<GlobalVariables> instance;
+  /// Its player: null without a holder or before the player registered.
+  static PlayerController* Player();
 
   // CPI Variables
   bool CPISideCamera = false;  ///< hidden: side view unless CPIZoomedCam

@@ -13,8 +13,7 @@ std::string SceneHash::Current() {
   engine::Runtime& rt = engine::Runtime::Current();
   engine::StateHash h;
   h.AddScene(rt);
-  const PlayerController* player =
-      GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
+  const PlayerController* player = GlobalVariables::Player();
   h.Add(player ? player->chainsawsPicked : -1);
   h.Add(GameData::instance ? GameData::instance->Coins() : -1);
   h.AddStore(rt.System<engine::KeyValueStore>());

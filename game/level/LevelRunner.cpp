@@ -57,8 +57,7 @@ struct TrackZombie {
 class Watcher {
  public:
   void Frame(LevelRunResult& r) {
-    PlayerController* p =
-        GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
+    PlayerController* p = GlobalVariables::Player();
     if (!p) return;
     if (zombies_.empty() && !scanned_) Scan();
     if (r.env.empty() && LevelEnvironment::instance) {

@@ -81,7 +81,7 @@ void Chainsaw::OnTriggerEnter(engine::Collider* other) {
   if (!playerChainsaw) return;
   EnemyController* enemy = go->GetComponent<EnemyController>();
   GlobalVariables* globals = GlobalVariables::instance.get();
-  PlayerController* player = globals ? globals->playerController.get() : nullptr;
+  PlayerController* player = GlobalVariables::Player();
   if (!enemy || !player) return;
   const bool stronger = enemy->level > player->chainsawsPicked;
   if (auto* trigger = go->GetComponent<engine::SliceTrigger>()) trigger->disableSlicing = stronger;

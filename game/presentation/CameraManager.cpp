@@ -103,8 +103,7 @@ void CameraManager::CinematicSliceCam() {
   if (cinematicSliceCamEnabled) return;
   cinematicSliceCamEnabled = true;
   engine::Time::SetTimeScale(kCinematicTimeScale);
-  PlayerController* player =
-      GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
+  PlayerController* player = GlobalVariables::Player();
   engine::Transform* cam = MainCamera();
   if (cam && player && player->cinematicSliceCamPosRot) {
     const engine::Transform* pose = player->cinematicSliceCamPosRot->transform();

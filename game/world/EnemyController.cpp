@@ -37,9 +37,7 @@ namespace {
 const engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 const engine::Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
-PlayerController* Player() {
-  return GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
-}
+PlayerController* Player() { return GlobalVariables::Player(); }
 
 }  // namespace
 

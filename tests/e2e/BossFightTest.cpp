@@ -101,9 +101,7 @@ class BossFightRun : public ::testing::Test {
   bool RunUntil(const std::function<bool()>& done, float seconds) {
     return sawdash::test::FramesUntil(done, seconds / kFrame, [&] { Frame(); });
   }
-  PlayerController* Player() {
-    return GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
-  }
+  PlayerController* Player() { return GlobalVariables::Player(); }
   BossFight& Fight() { return *BossFight::instance; }
   Norvel::UIManager& Ui() { return *Norvel::UIManager::instance; }
 

@@ -100,9 +100,7 @@ class FinishArenaRun : public ::testing::Test {
     EXPECT_TRUE(engine::Screenshot::WritePng(picture, ArtifactDir() / name)) << name;
   }
 
-  PlayerController* Player() {
-    return GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
-  }
+  PlayerController* Player() { return GlobalVariables::Player(); }
   float Distance() { return Player()->splineController->AbsolutePosition(); }
   float Side() { return Player()->playerBody->transform()->localPosition().x; }
   engine::InputSystem& Input() { return engine::InputSystem::Current(); }

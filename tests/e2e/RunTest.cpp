@@ -70,9 +70,7 @@ class GameRun : public ::testing::Test {
   bool RunUntil(const std::function<bool()>& done, float seconds) {
     return sawdash::test::FramesUntil(done, seconds / kFrame, [&] { Frame(); });
   }
-  PlayerController* Player() {
-    return GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
-  }
+  PlayerController* Player() { return GlobalVariables::Player(); }
   float Distance() { return Player()->splineController->AbsolutePosition(); }
   float Side() { return Player()->playerBody->transform()->localPosition().x; }
 

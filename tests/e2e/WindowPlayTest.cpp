@@ -157,8 +157,7 @@ Played PlayLevel(int level, const fs::path& dir) {
 
     Norvel::GManager* gm = Norvel::GManager::instance.get();
     Norvel::UIManager* ui = Norvel::UIManager::instance.get();
-    PlayerController* player =
-        GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
+    PlayerController* player = GlobalVariables::Player();
     if (!gm || !ui || !player || !player->splineController) continue;
     // A focus change under the window system paused the game: tap to continue.
     const auto pauses = engine::FindObjectsOfType<PauseOverlay>();

@@ -51,9 +51,7 @@ class BotRun : public ::testing::Test {
   bool RunUntil(const std::function<bool()>& done, float seconds) {
     return sawdash::test::FramesUntil(done, seconds / kFrame, [&] { rt.Frame(kFrame); });
   }
-  PlayerController* Player() {
-    return GlobalVariables::instance ? GlobalVariables::instance->playerController.get() : nullptr;
-  }
+  PlayerController* Player() { return GlobalVariables::Player(); }
   bool Started() { return Norvel::GManager::instance && Norvel::GManager::instance->isGameStarted; }
   // How far from the middle the runner went before the finish (or a loss).
   float Widest() {
