@@ -91,13 +91,13 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(ColliderBinding
 }
 
 btTransform PhysicsWorld::Impl::ColliderPose(const ColliderBinding& cb) const {
-  const Transform* t = cb.collider->transform();
+  const Transform* t = cb.transform;
   const Quat q = t->rotation();
   return btTransform(ToBt(q), ToBt(t->position() + q * cb.offset));
 }
 
 btTransform PhysicsWorld::Impl::BodyPose(const BodyBinding& bb) {
-  const Transform* t = bb.rb->transform();
+  const Transform* t = bb.transform;
   return btTransform(ToBt(t->rotation()), ToBt(t->position()));
 }
 
@@ -119,17 +119,18 @@ void PhysicsWorld::Impl::AddObject(ColliderBinding& cb) {
 
 void PhysicsWorld::Impl::Rebuild(ColliderBinding& cb, BodyBinding* body, bool trigger, const Vec3& scale) {
   RemoveObjects(cb);
+  ++attachmentChanges;
   cb.needsRebuild = false;
   cb.body = body;
   cb.trigger = trigger;
   cb.scale = scale;
-  cb.ancestry = AncestryOf(cb.collider->transform());
+  cb.ancestry = AncestryOf(cb.transform);
   cb.tag.collider = &cb;
   cb.tag.body = body;
   cb.tag.role = trigger ? Role::Trigger : (body ? Role::Proxy : Role::Static);
   // The old shape may have sat in a body's compound: RemoveObjects tore that down first.
   cb.shape = BuildShape(cb, scale);
-  cb.poseVersion = cb.collider->transform()->Version();
+  cb.poseVersion = cb.transform->Version();
   if (!cb.shape) return;
   if (!cb.object) cb.object = std::make_unique<btCollisionObject>();
   btCollisionObject& o = *cb.object;

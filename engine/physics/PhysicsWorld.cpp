@@ -70,6 +70,66 @@ bool PairWanted(const btCollisionObject& a, const btCollisionObject& b) {
   return (ra == Role::Trigger || rb == Role::Trigger) && (bodyA || bodyB) && bodyA != bodyB;
 }
 
+void DynamicsWorld::updateAabbs() {
+  if constexpr (kAssertsEnabled)
+    for (int i = 0; i < m_collisionObjects.size(); ++i)
+      SAWDASH_ASSERT(
+          (btRigidBody::upcast(m_collisionObjects[i]) && !m_collisionObjects[i]->isStaticObject()) ||
+              !m_collisionObjects[i]->isActive(),
+          "an object other than a moving rigid body became active: its box would go stale");
+  const int n = m_nonStaticRigidBodies.size();
+  for (int i = 0; i < n; ++i) {
+    if (i + static_cast<int>(kPrefetchAhead) < n) Prefetch(m_nonStaticRigidBodies[i + kPrefetchAhead], 384);
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isActive()) updateSingleAabb(body);
+  }
+}
+
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  const int n = m_nonStaticRigidBodies.size();
+  for (int i = 0; i < n; ++i) {
+    if (i + static_cast<int>(kPrefetchAhead) < n) Prefetch(m_nonStaticRigidBodies[i + kPrefetchAhead], 384);
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING)
+      body->saveKinematicState(timeStep);
+  }
+}
+
+void DynamicsWorld::updateActivationState(btScalar) {
+  // Bullet would count each body's time at rest towards sleep, which ours
+  // never do: nothing to update.
+  if constexpr (kAssertsEnabled)
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      SAWDASH_ASSERT(m_nonStaticRigidBodies[i]->getActivationState() == DISABLE_DEACTIVATION,
+                     "a rigid body may sleep: the world builds no islands to wake it");
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+  solverBodies_.resize(0);
+  const int n = m_nonStaticRigidBodies.size();
+  for (int i = 0; i < n; ++i) {
+    if (i + static_cast<int>(kPrefetchAhead) < n) Prefetch(m_nonStaticRigidBodies[i + kPrefetchAhead], 384);
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    body->setCompanionId(-1);  // not yet the solver's
+    if (!body->isStaticOrKinematicObject()) solverBodies_.push_back(body);
+  }
+  solverManifolds_.resize(0);
+  btDispatcher* dispatcher = getDispatcher();
+  const int manifolds = dispatcher->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    if (i + static_cast<int>(kPrefetchAhead) < manifolds)
+      PrefetchManifold(dispatcher->getManifoldByIndexInternal(i + kPrefetchAhead));
+    btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    if (dispatcher->needsResponse(m->getBody0(), m->getBody1())) solverManifolds_.push_back(m);
+  }
+  m_constraintSolver->prepareSolve(getNumCollisionObjects(), manifolds);
+  if (solverBodies_.size() > 0)
+    m_constraintSolver->solveGroup(&solverBodies_[0], solverBodies_.size(),
+                                   solverManifolds_.size() ? &solverManifolds_[0] : nullptr,
+                                   solverManifolds_.size(), nullptr, 0, info, m_debugDrawer, dispatcher);
+  m_constraintSolver->allSolved(info, m_debugDrawer);
+}
+
 uint64_t AncestryOf(const Transform* t) {
   uint64_t h = 1469598103934665603ull;
   for (const Transform* p = t->parent(); p; p = p->parent()) {
@@ -235,7 +295,7 @@ void PhysicsWorld::Impl::BuildBody(BodyBinding& bb) {
   body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
   body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
   body.clearForces();
-  bb.writtenVersion = bb.rb->transform()->Version();
+  bb.writtenVersion = bb.transform->Version();
   Stamp(body, bb.tag);
   world.addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   body.forceActivationState(DISABLE_DEACTIVATION);
@@ -319,7 +379,16 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
   const bool attachments = attachmentsDirty;
   attachmentsDirty = false;
   if (all) {
-    for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i], attachments);
+    const size_t n = colliders.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 2 * kPrefetchAhead < n) Prefetch(colliders[i + 2 * kPrefetchAhead].get(), 64);
+      if (i + kPrefetchAhead < n) {
+        const ColliderBinding& ahead = *colliders[i + kPrefetchAhead];
+        Prefetch(ahead.transform);
+        if (ahead.object) Prefetch(ahead.object.get());
+      }
+      SyncCollider(*colliders[i], attachments);
+    }
     syncedFrame = frame;
     syncedStep = steps;
   } else {
@@ -328,7 +397,17 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
   for (ColliderBinding* cb : dirtyColliders) cb->queued = false;
   dirtyColliders.clear();
   if (all) {
-    for (auto& bb : bodies) SyncBody(*bb, forStep);
+    const size_t n = bodies.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 2 * kPrefetchAhead < n) Prefetch(bodies[i + 2 * kPrefetchAhead].get(), 64);
+      if (i + kPrefetchAhead < n) {
+        const BodyBinding& ahead = *bodies[i + kPrefetchAhead];
+        Prefetch(ahead.transform);
+        Prefetch(ahead.rb);
+        Prefetch(ahead.body.get());
+      }
+      SyncBody(*bodies[i], forStep);
+    }
   } else {
     for (size_t i = 0; i < dirtyBodies.size(); ++i) SyncBody(*dirtyBodies[i], false);
   }
@@ -356,8 +435,16 @@ void PhysicsWorld::Impl::BalanceBroadphase() {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
-  for (auto& bbPtr : bodies) {
-    BodyBinding& bb = *bbPtr;
+  const size_t n = bodies.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kPrefetchAhead < n) Prefetch(bodies[i + 2 * kPrefetchAhead].get(), 64);
+    if (i + kPrefetchAhead < n) {
+      const BodyBinding& ahead = *bodies[i + kPrefetchAhead];
+      Prefetch(ahead.transform);
+      Prefetch(ahead.rb);
+      Prefetch(ahead.body.get());
+    }
+    BodyBinding& bb = *bodies[i];
     if (!bb.inWorld) continue;
     Rigidbody& rb = *bb.rb;
     btRigidBody& body = *bb.body;
@@ -387,10 +474,10 @@ void PhysicsWorld::Impl::WriteBack() {
       body.setAngularVelocity(ToBt(ang));
     }
     if (!(pose == bb.preStep)) {
-      rb.transform()->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+      bb.transform->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
       world.updateSingleAabb(&body);  // queries before the next step see it where it is
     }
-    bb.writtenVersion = rb.transform()->Version();
+    bb.writtenVersion = bb.transform->Version();
   }
 }
 
@@ -508,6 +595,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
   rb->binding_ = nullptr;
   rb->world_ = nullptr;
   // Its colliders fall back to the next rigid body up, or none, at the next sync.
+  ++m.attachmentChanges;
   for (auto& cb : m.colliders) {
     if (cb->body != bb) continue;
     if (cb->objectInWorld) m.world.removeCollisionObject(cb->object.get());

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -94,7 +95,7 @@ struct alignas(64) ColliderBinding {
 struct alignas(64) BodyBinding {
   Rigidbody* rb = nullptr;
   std::unique_ptr<btRigidBody> body;
-  const Transform* transform = nullptr;  // the body's, kept so that the sync reads it at once
+  Transform* transform = nullptr;  // the body's, kept so that the sync and the write-back read it at once
   uint64_t writtenVersion = 0;
   std::unique_ptr<btCompoundShape> compound;
   GameObject* owner = nullptr;  // the body's object, kept for contact delivery
@@ -111,6 +112,25 @@ struct alignas(64) BodyBinding {
   ReceiverCache receivers;
   std::vector<ColliderBinding*> solids;
 };
+
+// The passes over every collider and body each step are bound by memory
+// once a level is long: its objects no longer stay in the core's cache from
+// one step to the next. A pass asks for the objects some places ahead while
+// it works on this one (a hint only: it changes no result).
+inline constexpr size_t kPrefetchAhead = 8;
+template <class T>
+inline void Prefetch(const T* p, size_t bytes = sizeof(T)) {
+  const char* c = reinterpret_cast<const char*>(p);
+  for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(c + o);
+}
+
+// What the contact bookkeeping reads of a manifold: its first point's
+// distance and, just after the point cache, its two objects and its count.
+inline void PrefetchManifold(const btPersistentManifold* m) {
+  const btManifoldPoint* points = &m->getContactPoint(0);
+  __builtin_prefetch(&points->m_distance1);
+  __builtin_prefetch(points + MANIFOLD_CACHE_SIZE);
+}
 
 inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -148,6 +168,16 @@ class Dispatcher final : public btCollisionDispatcher {
   bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
     return PairWanted(*o0, *o1);
   }
+  btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+  void releaseManifold(btPersistentManifold* manifold) override;
+  // The manifolds with an object that answers no contact (a trigger, or a
+  // proxy, which only meets triggers) on either side, in no order: contact
+  // bookkeeping reads these and never the solids', most of the world's.
+  const std::vector<btPersistentManifold*>& TriggerManifolds() const { return triggerManifolds_; }
+
+ private:
+  std::vector<btPersistentManifold*> triggerManifolds_;
+  std::unordered_map<const btPersistentManifold*, size_t> triggerIndex_;
 };
 
 // Box triggers meet boxes by the separating-axis test (BoxesTouch): a trigger
@@ -163,6 +193,33 @@ struct TriggerBoxesCreateFunc final : btCollisionAlgorithmCreateFunc {
                                                  const btCollisionObjectWrapper* b) override;
 };
 
+// Bullet's world, with its passes over every collision object walking the
+// rigid bodies only. Every other object of ours is posed, and its box
+// refreshed, by the sync, and kept ISLAND_SLEEPING (never active), so those
+// passes only read it; and a body that turns kinematic is taken out and
+// added again (BuildBody), so the bodies Bullet keeps as non-static are
+// all there is to walk.
+//
+// Our bodies never sleep (DISABLE_DEACTIVATION), so simulation islands,
+// which only decide which bodies may sleep and in what groups the solver
+// takes them, are not built: the solver takes every dynamic body and every
+// manifold that answers contacts in one group.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+  void solveConstraints(btContactSolverInfo& info) override;
+
+ protected:
+  void saveKinematicState(btScalar timeStep) override;
+  void calculateSimulationIslands() override {}
+  void updateActivationState(btScalar timeStep) override;
+
+ private:
+  btAlignedObjectArray<btCollisionObject*> solverBodies_;
+  btAlignedObjectArray<btPersistentManifold*> solverManifolds_;
+};
+
 // A hash of the chain of parents of `t`: a change means it was re-parented.
 uint64_t AncestryOf(const Transform* t);
 
@@ -171,17 +228,19 @@ struct ContactRecord {
   uint64_t idA = 0, idB = 0;  // idA < idB
   Collider* a = nullptr;
   Collider* b = nullptr;
-  // Neither side's objects have a behaviour (under behaviour epoch `epoch`):
-  // its events reach no one and are passed over.
+  // Neither side's objects have a behaviour (under behaviour epoch `epoch`
+  // and the world's `attachments`): its events reach no one and are passed
+  // over.
   bool quiet = false;
   uint64_t epoch = 0;
+  uint64_t attachments = 0;
   bool operator<(const ContactRecord& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
   bool operator==(const ContactRecord& o) const { return idA == o.idA && idB == o.idB; }
 };
 
 inline ContactRecord MakeRecord(const ColliderBinding& x, const ColliderBinding& y) {
-  if (x.id > y.id) return ContactRecord{y.id, x.id, y.collider, x.collider, false, 0};
-  return ContactRecord{x.id, y.id, x.collider, y.collider, false, 0};
+  if (x.id > y.id) return ContactRecord{y.id, x.id, y.collider, x.collider};
+  return ContactRecord{x.id, y.id, x.collider, y.collider};
 }
 
 enum class ContactEvent : uint8_t { Enter, Stay, Exit };
@@ -220,7 +279,7 @@ struct PhysicsWorld::Impl {
   physics_detail::TriggerBoxesCreateFunc triggerBoxes;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   physics_detail::PairFilter filter;
   btEmptyShape emptyShape;
 
@@ -241,6 +300,9 @@ struct PhysicsWorld::Impl {
   std::vector<Behaviour*> calling;
   int balancedLeaves[2] = {0, 0};  // leaves of each broadphase tree when it was last rebuilt
   int lastBodySerial = 0;
+  // Counts the colliders rebuilt or left without their rigid body: which
+  // objects hear a collider's contacts may have changed.
+  uint64_t attachmentChanges = 0;
 
   explicit Impl(Runtime& rt);
   ~Impl();

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -68,6 +69,28 @@ bool Whole(const btCollisionObjectWrapper* w) {
 
 }  // namespace
 
+btPersistentManifold* Dispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
+  btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+  if (!b0->hasContactResponse() || !b1->hasContactResponse()) {
+    triggerIndex_.emplace(m, triggerManifolds_.size());
+    triggerManifolds_.push_back(m);
+  }
+  return m;
+}
+
+void Dispatcher::releaseManifold(btPersistentManifold* manifold) {
+  if (auto it = triggerIndex_.find(manifold); it != triggerIndex_.end()) {
+    const size_t at = it->second;
+    triggerIndex_.erase(it);
+    if (at + 1 != triggerManifolds_.size()) {
+      triggerManifolds_[at] = triggerManifolds_.back();
+      triggerIndex_[triggerManifolds_[at]] = at;
+    }
+    triggerManifolds_.pop_back();
+  }
+  btCollisionDispatcher::releaseManifold(manifold);
+}
+
 btCollisionAlgorithm* TriggerBoxesCreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
     const btCollisionObjectWrapper* b) {
@@ -79,12 +102,24 @@ btCollisionAlgorithm* TriggerBoxesCreateFunc::CreateCollisionAlgorithm(
 
 void PhysicsWorld::Impl::CollectContacts() {
   found.clear();
-  const int n = dispatcher.getNumManifolds();
-  for (int i = 0; i < n; ++i) {
-    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-    // Most manifolds are between solids, which answer contacts: a trigger
-    // never does, so those are passed over without reaching their tags.
-    if (m->getBody0()->hasContactResponse() && m->getBody1()->hasContactResponse()) continue;
+  if constexpr (kAssertsEnabled) {
+    size_t expected = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      expected += !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse();
+    }
+    SAWDASH_ASSERT(expected == dispatcher.TriggerManifolds().size(),
+                   "the list of trigger manifolds is out of step with the dispatcher's");
+  }
+  const std::vector<btPersistentManifold*>& manifolds = dispatcher.TriggerManifolds();
+  const size_t n = manifolds.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 2 * kPrefetchAhead < n) PrefetchManifold(manifolds[i + 2 * kPrefetchAhead]);
+    if (i + kPrefetchAhead < n) {
+      Prefetch(manifolds[i + kPrefetchAhead]->getBody0());
+      Prefetch(manifolds[i + kPrefetchAhead]->getBody1());
+    }
+    const btPersistentManifold* m = manifolds[i];
     const ObjectTag* ta = TagOf(m->getBody0());
     const ObjectTag* tb = TagOf(m->getBody1());
     if (!ta || !tb || (ta->role != Role::Trigger && tb->role != Role::Trigger)) continue;
@@ -95,10 +130,7 @@ void PhysicsWorld::Impl::CollectContacts() {
     for (int p = 0; p < m->getNumContacts() && !touching; ++p)
       touching = m->getContactPoint(p).getDistance() <= 0;
     if (!touching) continue;
-    ContactRecord r = MakeRecord(*a, *b);
-    r.quiet = Quiet(*ta->collider) && Quiet(*tb->collider);
-    r.epoch = runtime.BehaviourEpoch();
-    found.push_back(r);
+    found.push_back(MakeRecord(*a, *b));
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -182,6 +214,14 @@ void PhysicsWorld::Impl::Dispatch() {
   CollectContacts();
   events.clear();
   next.clear();
+  // Whether a contact is heard is asked when it begins, and again only
+  // once a behaviour joined or left somewhere or a collider changed body.
+  const uint64_t epoch = runtime.BehaviourEpoch();
+  auto hear = [&](ContactRecord& r) {
+    r.quiet = Quiet(*r.a->binding_) && Quiet(*r.b->binding_);
+    r.epoch = epoch;
+    r.attachments = attachmentChanges;
+  };
   size_t i = 0, j = 0;
   while (i < contacts.size() || j < found.size()) {
     if (j == found.size() || (i < contacts.size() && contacts[i] < found[j])) {
@@ -189,10 +229,18 @@ void PhysicsWorld::Impl::Dispatch() {
           {ContactEvent::Exit, contacts[i].a, contacts[i].b, contacts[i].quiet, contacts[i].epoch});
       ++i;
     } else if (i == contacts.size() || found[j] < contacts[i]) {
+      hear(found[j]);
       events.push_back({ContactEvent::Enter, found[j].a, found[j].b, found[j].quiet, found[j].epoch});
       next.push_back(found[j]);
       ++j;
     } else {
+      if (contacts[i].epoch == epoch && contacts[i].attachments == attachmentChanges) {
+        found[j].quiet = contacts[i].quiet;
+        found[j].epoch = epoch;
+        found[j].attachments = attachmentChanges;
+      } else {
+        hear(found[j]);
+      }
       events.push_back({ContactEvent::Stay, found[j].a, found[j].b, found[j].quiet, found[j].epoch});
       next.push_back(found[j]);
       ++i;

@@ -415,6 +415,30 @@ TEST_F(PhysicsFixture, ABehaviourJoiningAContactNobodyHeardHearsItsStay) {
   EXPECT_EQ(lateLog->Take(), (Events{"exit:Zone"}));
 }
 
+// Whether a contact is heard is kept while no behaviour joins or leaves;
+// a collider moved under another rigid body changes it all the same.
+TEST_F(PhysicsFixture, AColliderMovedUnderAHeardBodyHearsItsStay) {
+  GameObject* zone = Object("Zone");
+  Box(zone, Vec3(4.0f), true);
+  GameObject* quietRoot = Object("QuietRoot");
+  Body(quietRoot, true);
+  GameObject* heardRoot = Object("HeardRoot", Vec3(1.0f, 0, 0));
+  Body(heardRoot, true);
+  auto* heardLog = heardRoot->AddComponent<TriggerLog>();
+  GameObject* part = Object("Part", Vec3(0.5f, 0, 0), quietRoot->transform());
+  Sphere(part, 0.5f);
+  Step(2);
+  ASSERT_EQ(World().ContactCount(), 1u);
+  EXPECT_TRUE(heardLog->Take().empty());
+
+  part->transform()->SetParent(heardRoot->transform());
+  Step();
+  EXPECT_EQ(heardLog->Take(), (Events{"stay:Zone"}));
+  part->transform()->SetParent(quietRoot->transform());
+  Step();
+  EXPECT_TRUE(heardLog->Take().empty());
+}
+
 TEST_F(PhysicsFixture, ContactsAreDeliveredInTheCollidersCreationOrder) {
   GameObject* probe = Object("Probe");
   Sphere(probe, 3.0f, true);
