@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -145,14 +146,15 @@ inline ObjectTag* TagOf(const btBroadphaseProxy* p) {
   return TagOf(static_cast<const btCollisionObject*>(p->m_clientObject));
 }
 
-// Whether two Bullet objects are paired at all (broad and narrow phase).
-// It is asked of every pair every step, so each object carries what the rule
-// reads of its tag (Stamp) and nothing beyond the two objects is reached; the
-// asserts build checks each stamp against its tag. Objects not stamped (not
-// ours) pair with nothing.
+// Whether two Bullet objects are paired at all. The broadphase asks it of
+// every pair it finds, so each object carries what the rule reads of its tag
+// (Stamp) and nothing beyond the two objects is reached; the asserts build
+// checks each stamp against its tag. Objects not stamped (not ours) pair
+// with nothing.
 bool PairWanted(const btCollisionObject& a, const btCollisionObject& b);
 // Writes onto `o` what PairWanted reads of `tag`: again whenever the tag's
-// role or body, or that body's solids or kind, change.
+// role or body, or that body's solids or kind, change, and only while `o` is
+// out of the world, so that no pair made under the old stamp outlives it.
 void Stamp(btCollisionObject& o, const ObjectTag& tag);
 
 struct PairFilter final : btOverlapFilterCallback {
@@ -165,8 +167,14 @@ struct PairFilter final : btOverlapFilterCallback {
 class Dispatcher final : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
+  // Every pair in the cache was wanted when the broadphase made it, and an
+  // object is only stamped anew while it is out of the world, its pairs gone
+  // with it: the narrow phase need not ask again each step (the asserts
+  // build does).
   bool needsCollision(const btCollisionObject* o0, const btCollisionObject* o1) override {
-    return PairWanted(*o0, *o1);
+    SAWDASH_ASSERT(PairWanted(*o0, *o1),
+                   "a pair in the cache is no longer wanted: a stamp changed in the world");
+    return true;
   }
   btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
   void releaseManifold(btPersistentManifold* manifold) override;
@@ -200,24 +208,19 @@ struct TriggerBoxesCreateFunc final : btCollisionAlgorithmCreateFunc {
 // added again (BuildBody), so the bodies Bullet keeps as non-static are
 // all there is to walk.
 //
-// Our bodies never sleep (DISABLE_DEACTIVATION), so simulation islands,
-// which only decide which bodies may sleep and in what groups the solver
-// takes them, are not built: the solver takes every dynamic body and every
-// manifold that answers contacts in one group.
+// Our bodies never sleep (DISABLE_DEACTIVATION), so the count of each
+// body's time at rest is skipped too. Simulation islands are still built:
+// the solver takes the bodies island by island, in groups small enough to
+// stay in the core's cache through its iterations (one group of a long
+// level's every body missed it on each iteration, twice the step's misses).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void updateAabbs() override;
-  void solveConstraints(btContactSolverInfo& info) override;
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
-  void calculateSimulationIslands() override {}
   void updateActivationState(btScalar timeStep) override;
-
- private:
-  btAlignedObjectArray<btCollisionObject*> solverBodies_;
-  btAlignedObjectArray<btPersistentManifold*> solverManifolds_;
 };
 
 // A hash of the chain of parents of `t`: a change means it was re-parented.

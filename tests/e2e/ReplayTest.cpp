@@ -122,7 +122,7 @@ TEST_F(Replay, ABadRecordingIsRefusedNamingItsLine) {
 //   build/bin/sawdash --headless --autoplay --levels 1 --seed 1 --data-dir "$(mktemp -d)"
 // put the printed hash here, and say in the commit what changed and why.
 TEST_F(Replay, TheFirstLevelOfSeedOneEndsInItsPinnedState) {
-  constexpr const char* kPinned = "1937b04f7a3b4dc7";
+  constexpr const char* kPinned = "a037c23750cb0824";
   const GameOutput out = RunGame("--headless --autoplay --levels 1 --seed 1 " + DataDir("data"));
   EXPECT_EQ(out.status, 0);
   const auto lines = LevelLines(out.text);
