@@ -158,8 +158,9 @@ using namespace physics_detail;
 // ---------------------------------------------------------------- one collider
 
 bool PhysicsWorld::Impl::QuerySees(const ObjectTag* t, int layerMask) {
-  const Collider* c = ColliderOf(t);
-  return c && Physics::InMask(layerMask, c->gameObject()->layer());
+  // The binding keeps the collider's object: the component itself is not read.
+  const ColliderBinding* cb = t ? t->collider : nullptr;
+  return cb && cb->collider && Physics::InMask(layerMask, cb->owner->layer());
 }
 
 // A length that reaches past everything in the world from `origin`.
@@ -270,9 +271,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
                            best, t, n) &&
           t <= best) {
         // Equal distances go to the earlier collider, whatever the tree's order.
-        if (t == best && bestTag &&
-            bestTag->collider->collider->InstanceId() < tag->collider->collider->InstanceId())
-          return true;
+        if (t == best && bestTag && bestTag->collider->id < tag->collider->id) return true;
         best = t;
         bestTag = tag;
         bestNormal = n;
