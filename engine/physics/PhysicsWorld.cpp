@@ -119,6 +119,21 @@ uint64_t AncestryOf(const Transform* t) {
 
 using namespace physics_detail;
 
+namespace {
+// For a pass over the bodies, at `i`: the bindings two strides ahead, and
+// what the pass reads of the body one stride ahead.
+void PrefetchBodyPass(const std::vector<std::unique_ptr<BodyBinding>>& bodies, size_t i) {
+  const size_t n = bodies.size();
+  if (i + 2 * kPrefetchAhead < n) Prefetch(bodies[i + 2 * kPrefetchAhead].get(), 64);
+  if (i + kPrefetchAhead < n) {
+    const BodyBinding& ahead = *bodies[i + kPrefetchAhead];
+    Prefetch(ahead.transform);
+    Prefetch(ahead.rb);
+    Prefetch(ahead.body.get());
+  }
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl(Runtime& rt) : runtime(rt) {
   triggerBoxes.fallback = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &triggerBoxes);
@@ -382,13 +397,7 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
   if (all) {
     const size_t n = bodies.size();
     for (size_t i = 0; i < n; ++i) {
-      if (i + 2 * kPrefetchAhead < n) Prefetch(bodies[i + 2 * kPrefetchAhead].get(), 64);
-      if (i + kPrefetchAhead < n) {
-        const BodyBinding& ahead = *bodies[i + kPrefetchAhead];
-        Prefetch(ahead.transform);
-        Prefetch(ahead.rb);
-        Prefetch(ahead.body.get());
-      }
+      PrefetchBodyPass(bodies, i);
       SyncBody(*bodies[i], forStep);
     }
   } else {
@@ -420,13 +429,7 @@ void PhysicsWorld::Impl::BalanceBroadphase() {
 void PhysicsWorld::Impl::WriteBack() {
   const size_t n = bodies.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + 2 * kPrefetchAhead < n) Prefetch(bodies[i + 2 * kPrefetchAhead].get(), 64);
-    if (i + kPrefetchAhead < n) {
-      const BodyBinding& ahead = *bodies[i + kPrefetchAhead];
-      Prefetch(ahead.transform);
-      Prefetch(ahead.rb);
-      Prefetch(ahead.body.get());
-    }
+    PrefetchBodyPass(bodies, i);
     BodyBinding& bb = *bodies[i];
     if (!bb.inWorld) continue;
     Rigidbody& rb = *bb.rb;
