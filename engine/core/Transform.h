@@ -86,16 +86,18 @@ class Transform final : public Component {
   void MarkDirty();
   void UpdateWorld() const;
 
+  // What a check for change reads (the version, the parent chain, the
+  // scale) comes first and together, then the pose: systems that poll every
+  // transform each step touch one or two cache lines of each.
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  mutable uint64_t version_ = 1;
+  Vec3 localScale_{1.0f};
+  mutable bool dirty_ = true;
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1, 0, 0, 0};
-  Vec3 localScale_{1.0f};
-
-  mutable bool dirty_ = true;
-  mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable uint64_t version_ = 1;
+  mutable Mat4 world_{1.0f};
+  std::vector<Transform*> children_;
 };
 
 }  // namespace engine

@@ -61,7 +61,8 @@ struct ReceiverCache {
 };
 
 // Each step the sync, the contact bookkeeping and delivery read every
-// binding: what they read comes first, in one cache line.
+// binding: what the sync reads of every collider comes first, in one cache
+// line, and what it reads of a moved one in the next.
 struct alignas(64) ColliderBinding {
   const Transform* transform = nullptr;  // the collider's, kept so that the sync reads it at once
   uint64_t poseVersion = 0;
@@ -71,6 +72,7 @@ struct alignas(64) ColliderBinding {
   GameObject* owner = nullptr;
   uint64_t id = 0;
   BodyBinding* body = nullptr;
+  uint64_t ancestry = 0;  // hash of the parent chain: a change means re-parenting
   bool needsRebuild = true;
   bool viaBody = false;  // the body's btRigidBody stands for this collider
   bool objectInWorld = false;
@@ -78,17 +80,16 @@ struct alignas(64) ColliderBinding {
   bool trigger = false;
   bool queued = false;
   bool warnedEmpty = false;
-  ObjectTag tag;
-  int childIndex = -1;
-  std::unique_ptr<btCollisionShape> shape;  // null: no usable shape, not in the world
   std::unique_ptr<btCollisionObject> object;
-  ReceiverCache receivers;
-  Vec3 offset{0.0f};  // shape centre from the object's origin, scaled, in its rotated frame
+  std::unique_ptr<btCollisionShape> shape;  // null: no usable shape, not in the world
   Vec3 scale{1.0f};
+  Vec3 offset{0.0f};  // shape centre from the object's origin, scaled, in its rotated frame
+  int childIndex = -1;
+  ObjectTag tag;
+  ReceiverCache receivers;
   // A convex mesh's hull at unit scale, kept while the mesh stays: a change of
   // scale (a cut part shrinking away) then only scales its points.
   std::vector<btVector3> hullPoints;
-  uint64_t ancestry = 0;  // hash of the parent chain: a change means re-parenting
 };
 
 // Read by the sync and the write-back every step: the flags, pointers and
