@@ -32,6 +32,12 @@ class FramesInFlightTest : public GlFixture {
 };
 
 TEST_F(FramesInFlightTest, TwoThousandFramesKeepResidentMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed memory in quarantine (256 MB by default), so
+  // resident memory grows with every frame's freed buffers: the figure would
+  // measure the quarantine filling, not the driver's queue.
+  GTEST_SKIP() << "resident memory under AddressSanitizer measures its quarantine";
+#endif
   MakeCamera(Vec3(0, 4, -24), Vec3(10, 0, 0));
   // A few instanced draws: cheap to submit, so the CPU runs ahead of the rasteriser.
   for (int i = 0; i < 60; ++i) {
