@@ -165,6 +165,12 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
+// Whether either object of a pair answers no contact: a trigger, or a proxy
+// (which only meets triggers).
+inline bool AnswersNoContact(const btCollisionObject& a, const btCollisionObject& b) {
+  return !a.hasContactResponse() || !b.hasContactResponse();
+}
+
 class Dispatcher final : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;

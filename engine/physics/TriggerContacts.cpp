@@ -71,7 +71,7 @@ bool Whole(const btCollisionObjectWrapper* w) {
 
 btPersistentManifold* Dispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
   btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
-  if (!b0->hasContactResponse() || !b1->hasContactResponse()) {
+  if (AnswersNoContact(*b0, *b1)) {
     triggerIndex_.emplace(m, triggerManifolds_.size());
     triggerManifolds_.push_back(m);
   }
@@ -106,7 +106,7 @@ void PhysicsWorld::Impl::CollectContacts() {
     size_t expected = 0;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
       const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      expected += !m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse();
+      expected += AnswersNoContact(*m->getBody0(), *m->getBody1());
     }
     SAWDASH_ASSERT(expected == dispatcher.TriggerManifolds().size(),
                    "the list of trigger manifolds is out of step with the dispatcher's");
@@ -234,15 +234,11 @@ void PhysicsWorld::Impl::Dispatch() {
       next.push_back(found[j]);
       ++j;
     } else {
-      if (contacts[i].epoch == epoch && contacts[i].attachments == attachmentChanges) {
-        found[j].quiet = contacts[i].quiet;
-        found[j].epoch = epoch;
-        found[j].attachments = attachmentChanges;
-      } else {
-        hear(found[j]);
-      }
-      events.push_back({ContactEvent::Stay, found[j].a, found[j].b, found[j].quiet, found[j].epoch});
-      next.push_back(found[j]);
+      // The same pair as last step, with what it knew of being heard.
+      ContactRecord r = contacts[i];
+      if (r.epoch != epoch || r.attachments != attachmentChanges) hear(r);
+      events.push_back({ContactEvent::Stay, r.a, r.b, r.quiet, r.epoch});
+      next.push_back(r);
       ++i;
       ++j;
     }
