@@ -72,29 +72,79 @@ bool PairWanted(const btCollisionObject& a, const btCollisionObject& b) {
   return (ra == Role::Trigger || rb == Role::Trigger) && (bodyA || bodyB) && bodyA != bodyB;
 }
 
+BodyBinding& DynamicsWorld::Binding(int i) {
+  const int n = m_nonStaticRigidBodies.size();
+  const int ahead = static_cast<int>(kPrefetchAhead);
+  if (i + 2 * ahead < n) Prefetch(m_nonStaticRigidBodies[i + 2 * ahead], 384);
+  if (i + ahead < n) {
+    const BodyBinding& next = *TagOf(m_nonStaticRigidBodies[i + ahead])->body;
+    Prefetch(&next, 192);
+    Prefetch(next.transform);
+    Prefetch(next.rb);
+  }
+  return *TagOf(m_nonStaticRigidBodies[i])->body;
+}
+
+// Bullet's kinematic velocities, gravity, damping and predicted pose, and
+// the bodies' boxes, each a pass of its own there.
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  const int n = m_nonStaticRigidBodies.size();
+  for (int i = 0; i < n; ++i) {
+    BodyBinding& bb = Binding(i);
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    passes_.BeforeStep(bb);
+    if (body->isKinematicObject()) {
+      if (body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(timeStep);
+    } else {
+      if (body->isActive()) body->applyGravity();
+      if (!body->isStaticOrKinematicObject()) {
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+      }
+    }
+    if (body->isActive()) updateSingleAabb(body);
+  }
+}
+
 void DynamicsWorld::updateAabbs() {
+  // The bodies' boxes were refreshed in the pass before collision detection.
   if constexpr (kAssertsEnabled)
     for (int i = 0; i < m_collisionObjects.size(); ++i)
       SAWDASH_ASSERT(
           (btRigidBody::upcast(m_collisionObjects[i]) && !m_collisionObjects[i]->isStaticObject()) ||
               !m_collisionObjects[i]->isActive(),
           "an object other than a moving rigid body became active: its box would go stale");
+}
+
+void DynamicsWorld::createPredictiveContacts(btScalar) {
+  // Contacts ahead of a fast body are for continuous collision, which no
+  // body of ours asks for; Bullet's pass would only predict every pose again.
+  if constexpr (kAssertsEnabled)
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      SAWDASH_ASSERT(m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() == 0 &&
+                         m_nonStaticRigidBodies[i]->getHitFraction() == 1,
+                     "a rigid body asks for continuous collision, which the step leaves out");
+  SAWDASH_ASSERT(m_predictiveManifolds.size() == 0 && !m_applySpeculativeContactRestitution,
+                 "predictive contacts exist, which the step leaves out");
+}
+
+// Bullet's integration and clearing of forces, each a pass of its own there.
+void DynamicsWorld::integrateTransforms(btScalar timeStep) {
   const int n = m_nonStaticRigidBodies.size();
   for (int i = 0; i < n; ++i) {
-    if (i + static_cast<int>(kPrefetchAhead) < n) Prefetch(m_nonStaticRigidBodies[i + kPrefetchAhead], 384);
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->isActive()) updateSingleAabb(body);
+    BodyBinding& bb = Binding(i);
+    integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+    m_nonStaticRigidBodies[i]->clearForces();
+    passes_.AfterStep(bb);
   }
 }
 
-void DynamicsWorld::saveKinematicState(btScalar timeStep) {
-  const int n = m_nonStaticRigidBodies.size();
-  for (int i = 0; i < n; ++i) {
-    if (i + static_cast<int>(kPrefetchAhead) < n) Prefetch(m_nonStaticRigidBodies[i + kPrefetchAhead], 384);
-    btRigidBody* body = m_nonStaticRigidBodies[i];
-    if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING)
-      body->saveKinematicState(timeStep);
-  }
+void DynamicsWorld::synchronizeMotionStates() {
+  // No body of ours has a motion state: its pose goes back in AfterStep.
+  if constexpr (kAssertsEnabled)
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+      SAWDASH_ASSERT(!m_nonStaticRigidBodies[i]->getMotionState(),
+                     "a rigid body has a motion state, which the step never updates");
 }
 
 void DynamicsWorld::updateActivationState(btScalar) {
@@ -303,15 +353,31 @@ void PhysicsWorld::Impl::BuildBody(BodyBinding& bb) {
   bb.compoundMoved = false;
 }
 
-// Structure and, before a step, pose and velocities.
 void PhysicsWorld::Impl::SyncBody(BodyBinding& bb, bool forStep) {
   if (bb.structureDirty || bb.kinematic != bb.rb->isKinematic_) BuildBody(bb);
   if (bb.propsDirty) ApplyProps(bb);
-  btRigidBody& body = *bb.body;
   if (bb.compoundMoved && bb.compound) bb.compound->recalculateLocalAabb();
+  if (!forStep) {
+    const uint64_t v = bb.transform->Version();
+    const bool moved = v != bb.writtenVersion;
+    if (moved) {
+      const btTransform pose = BodyPose(bb);
+      bb.body->setWorldTransform(pose);
+      if (!bb.kinematic) bb.body->setInterpolationWorldTransform(pose);
+      bb.writtenVersion = v;
+    }
+    if ((moved || bb.compoundMoved) && bb.inWorld) world.updateSingleAabb(bb.body.get());
+  }
+  bb.compoundMoved = false;
+}
+
+void PhysicsWorld::Impl::BeforeStep(BodyBinding& bb) {
+  SAWDASH_ASSERT(bb.inWorld && !bb.structureDirty && !bb.propsDirty && !bb.compoundMoved &&
+                     bb.kinematic == bb.rb->isKinematic_,
+                 "a body changed without being queued for the sync before the step");
+  btRigidBody& body = *bb.body;
   const uint64_t v = bb.transform->Version();
-  const bool moved = v != bb.writtenVersion;
-  if (moved) {
+  if (v != bb.writtenVersion) {
     // Code moved it: a kinematic body travels there (Bullet derives its
     // velocity from the move); a dynamic one is teleported.
     const btTransform pose = BodyPose(bb);
@@ -319,14 +385,11 @@ void PhysicsWorld::Impl::SyncBody(BodyBinding& bb, bool forStep) {
     if (!bb.kinematic) body.setInterpolationWorldTransform(pose);
     bb.writtenVersion = v;
   }
-  if (!forStep) {
-    if ((moved || bb.compoundMoved) && bb.inWorld) world.updateSingleAabb(&body);
-  } else if (!bb.kinematic) {
+  if (!bb.kinematic) {
     body.setLinearVelocity(ToBt(bb.rb->velocity_));
     body.setAngularVelocity(ToBt(bb.rb->angularVelocity_));
   }
-  bb.compoundMoved = false;
-  if (forStep) bb.preStep = body.getWorldTransform();
+  bb.preStep = body.getWorldTransform();
 }
 
 // ---------------------------------------------------------------- sync
@@ -365,6 +428,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderBinding& cb, bool checkAttachment)
   if (cb.solid && cb.body && cb.body->compound && cb.childIndex >= 0) {
     cb.body->compound->updateChildTransform(cb.childIndex, BodyPose(*cb.body).inverse() * pose, false);
     cb.body->compoundMoved = true;
+    Queue(*cb.body);
   }
 }
 
@@ -394,14 +458,16 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
   }
   for (ColliderBinding* cb : dirtyColliders) cb->queued = false;
   dirtyColliders.clear();
-  if (all) {
+  // Before a step only what changed in structure: every body's pose and
+  // velocities are set in the world's pass before collision detection.
+  if (all && !forStep) {
     const size_t n = bodies.size();
     for (size_t i = 0; i < n; ++i) {
       PrefetchBodyPass(bodies, i);
-      SyncBody(*bodies[i], forStep);
+      SyncBody(*bodies[i], false);
     }
   } else {
-    for (size_t i = 0; i < dirtyBodies.size(); ++i) SyncBody(*dirtyBodies[i], false);
+    for (size_t i = 0; i < dirtyBodies.size(); ++i) SyncBody(*dirtyBodies[i], forStep);
   }
   for (BodyBinding* bb : dirtyBodies) bb->queued = false;
   dirtyBodies.clear();
@@ -426,45 +492,39 @@ void PhysicsWorld::Impl::BalanceBroadphase() {
   }
 }
 
-void PhysicsWorld::Impl::WriteBack() {
-  const size_t n = bodies.size();
-  for (size_t i = 0; i < n; ++i) {
-    PrefetchBodyPass(bodies, i);
-    BodyBinding& bb = *bodies[i];
-    if (!bb.inWorld) continue;
-    Rigidbody& rb = *bb.rb;
-    btRigidBody& body = *bb.body;
-    if (bb.kinematic) {
-      rb.velocity_ = FromBt(body.getLinearVelocity());
-      rb.angularVelocity_ = FromBt(body.getAngularVelocity());
-      continue;
-    }
-    btTransform pose = body.getWorldTransform();
-    const int c = rb.constraints_;
-    if (c & kFreezePosition) {
-      btVector3 o = pose.getOrigin();
-      const btVector3& before = bb.preStep.getOrigin();
-      for (int axis = 0; axis < 3; ++axis)
-        if (c & (kFreezePositionX << axis)) o[axis] = before[axis];
-      pose.setOrigin(o);
-    }
-    if ((c & kFreezeRotation) == kFreezeRotation) pose.setBasis(bb.preStep.getBasis());
-    const Vec3 lin = rb.MaskLinear(FromBt(body.getLinearVelocity()));
-    const Vec3 ang = rb.MaskAngular(FromBt(body.getAngularVelocity()));
-    rb.velocity_ = lin;
-    rb.angularVelocity_ = ang;
-    if (c) {
-      body.setWorldTransform(pose);
-      body.setInterpolationWorldTransform(pose);
-      body.setLinearVelocity(ToBt(lin));
-      body.setAngularVelocity(ToBt(ang));
-    }
-    if (!(pose == bb.preStep)) {
-      bb.transform->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
-      world.updateSingleAabb(&body);  // queries before the next step see it where it is
-    }
-    bb.writtenVersion = bb.transform->Version();
+void PhysicsWorld::Impl::AfterStep(BodyBinding& bb) {
+  Rigidbody& rb = *bb.rb;
+  btRigidBody& body = *bb.body;
+  if (bb.kinematic) {
+    rb.velocity_ = FromBt(body.getLinearVelocity());
+    rb.angularVelocity_ = FromBt(body.getAngularVelocity());
+    return;
   }
+  btTransform pose = body.getWorldTransform();
+  const int c = rb.constraints_;
+  if (c & kFreezePosition) {
+    btVector3 o = pose.getOrigin();
+    const btVector3& before = bb.preStep.getOrigin();
+    for (int axis = 0; axis < 3; ++axis)
+      if (c & (kFreezePositionX << axis)) o[axis] = before[axis];
+    pose.setOrigin(o);
+  }
+  if ((c & kFreezeRotation) == kFreezeRotation) pose.setBasis(bb.preStep.getBasis());
+  const Vec3 lin = rb.MaskLinear(FromBt(body.getLinearVelocity()));
+  const Vec3 ang = rb.MaskAngular(FromBt(body.getAngularVelocity()));
+  rb.velocity_ = lin;
+  rb.angularVelocity_ = ang;
+  if (c) {
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.setLinearVelocity(ToBt(lin));
+    body.setAngularVelocity(ToBt(ang));
+  }
+  if (!(pose == bb.preStep)) {
+    bb.transform->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    world.updateSingleAabb(&body);  // queries before the next step see it where it is
+  }
+  bb.writtenVersion = bb.transform->Version();
 }
 
 // ---------------------------------------------------------------- public
@@ -486,7 +546,6 @@ void PhysicsWorld::Step(float seconds) {
   m.stepping = true;
   m.world.stepSimulation(seconds, 0, seconds);
   m.stepping = false;
-  m.WriteBack();
   ++m.steps;
   m.Dispatch();
 }
@@ -502,7 +561,10 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
   if (!Finite(g)) return;
   impl_->gravity = g;
   impl_->world.setGravity(ToBt(g));
-  for (auto& bb : impl_->bodies) bb->propsDirty = true;
+  for (auto& bb : impl_->bodies) {
+    bb->propsDirty = true;
+    impl_->Queue(*bb);
+  }
 }
 
 size_t PhysicsWorld::ColliderCount() const { return impl_->colliders.size(); }

@@ -215,6 +215,17 @@ struct TriggerBoxesCreateFunc final : btCollisionAlgorithmCreateFunc {
 // added again (BuildBody), so the bodies Bullet keeps as non-static are
 // all there is to walk.
 //
+// Bullet walks those bodies eight times a step (kinematic velocities,
+// gravity, damping and predicted pose, a prediction for continuous
+// collision, boxes; then integration, motion states, forces), and a long
+// level's bodies do not stay in the core's cache from one pass to the next.
+// Here they are walked twice, each body taken through all its work at once:
+// once before collision detection (with what the owner sets on it first,
+// `BodyPasses::BeforeStep`) and once after the solver (with what the owner
+// reads back, `AfterStep`). Nothing of one body's work reads another body,
+// so the results are Bullet's own. Continuous collision and motion states,
+// which we never use, are left out (the asserts build checks).
+//
 // Our bodies never sleep (DISABLE_DEACTIVATION), so the count of each
 // body's time at rest is skipped too. Simulation islands are still built:
 // the solver takes the bodies island by island, in groups small enough to
@@ -222,12 +233,36 @@ struct TriggerBoxesCreateFunc final : btCollisionAlgorithmCreateFunc {
 // level's every body missed it on each iteration, twice the step's misses).
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  struct BodyPasses {
+    // Before Bullet's work on the body in the pass before collision detection.
+    virtual void BeforeStep(BodyBinding& bb) = 0;
+    // After the body was integrated to its new pose.
+    virtual void AfterStep(BodyBinding& bb) = 0;
+
+   protected:
+    ~BodyPasses() = default;
+  };
+
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config, BodyPasses& passes)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), passes_(passes) {}
   void updateAabbs() override;
+  void applyGravity() override {}
+  void clearForces() override {}
+  void synchronizeMotionStates() override;
 
  protected:
   void saveKinematicState(btScalar timeStep) override;
+  void predictUnconstraintMotion(btScalar) override {}
+  void createPredictiveContacts(btScalar timeStep) override;
+  void integrateTransforms(btScalar timeStep) override;
   void updateActivationState(btScalar timeStep) override;
+
+ private:
+  // The binding of body `i`, after asking for what the passes read of the
+  // bodies some places ahead.
+  BodyBinding& Binding(int i);
+  BodyPasses& passes_;
 };
 
 // A hash of the chain of parents of `t`: a change means it was re-parented.
@@ -273,7 +308,7 @@ inline Collider* ColliderOf(const ObjectTag* t) { return t && t->collider ? t->c
 
 }  // namespace physics_detail
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : physics_detail::DynamicsWorld::BodyPasses {
   using BodyBinding = physics_detail::BodyBinding;
   using ColliderBinding = physics_detail::ColliderBinding;
   using ContactEvent = physics_detail::ContactEvent;
@@ -289,7 +324,7 @@ struct PhysicsWorld::Impl {
   physics_detail::TriggerBoxesCreateFunc triggerBoxes;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  physics_detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config, *this};
   physics_detail::PairFilter filter;
   btEmptyShape emptyShape;
 
@@ -338,7 +373,15 @@ struct PhysicsWorld::Impl {
   // ---------------------------------------------------------------- bodies
   void ApplyProps(BodyBinding& bb);
   void BuildBody(BodyBinding& bb);
+  // Structure and properties; for queries (not `forStep`) also the pose
+  // code gave it and its box.
   void SyncBody(BodyBinding& bb, bool forStep);
+  // Each step, in the world's pass before collision detection: the pose
+  // code gave it and, for a dynamic body, its velocities.
+  void BeforeStep(BodyBinding& bb) override;
+  // Each step, once the body moved: its pose and velocities back to its
+  // transform and component.
+  void AfterStep(BodyBinding& bb) override;
 
   // ---------------------------------------------------------------- sync
   void SyncCollider(ColliderBinding& cb, bool checkAttachment);
@@ -346,7 +389,6 @@ struct PhysicsWorld::Impl {
 
   // ---------------------------------------------------------------- step
   void BalanceBroadphase();
-  void WriteBack();
 
   // ---------------------------------------------------------------- trigger contacts (TriggerContacts.cpp)
   void CollectContacts();

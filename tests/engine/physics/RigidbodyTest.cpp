@@ -40,6 +40,21 @@ TEST_F(Dynamics, WorldGravityCanBeChanged) {
   EXPECT_FLOAT_EQ(crate->transform()->position().y, 50.0f);
 }
 
+TEST_F(Dynamics, GravityChangedInMidFallActsFromTheNextStep) {
+  GameObject* crate = Object("Crate", Vec3(0, 50, 0));
+  Box(crate);
+  Rigidbody* rb = Body(crate, false, true);
+  Step(10);
+  const float falling = rb->velocity().y;
+  ASSERT_LT(falling, -1.0f);
+  Physics::SetGravity(Vec3(0, 0, 0));
+  Step(10);
+  EXPECT_NEAR(rb->velocity().y, falling, 1e-4f);
+  Physics::SetGravity(Vec3(0, 9.81f, 0));
+  Step(10);
+  EXPECT_GT(rb->velocity().y, falling + 1.5f);
+}
+
 TEST_F(Dynamics, WithoutGravityABodyStaysPut) {
   GameObject* crate = Object("Crate", Vec3(0, 3, 0));
   Box(crate);
@@ -219,6 +234,22 @@ TEST_F(Dynamics, ChildCollidersMoveWithTheirBody) {
   EXPECT_NEAR(leg->transform()->position().y, 0.5f, 0.05f);
   EXPECT_NEAR(root->transform()->position().y, 1.5f, 0.05f);
   EXPECT_NEAR(rb->velocity().y, 0.0f, 0.05f);
+}
+
+TEST_F(Dynamics, AChildColliderMovedUnderItsBodyCollidesWhereItNowIs) {
+  // Two solid children make a compound; one is then moved into a post.
+  GameObject* root = Object("Root", Vec3(0, 3, 0));
+  Body(root, false);
+  Box(Object("Hull", Vec3(0, 3, 0), root->transform()));
+  GameObject* arm = Object("Arm", Vec3(0, 3, 0), root->transform());
+  Box(arm);
+  Box(Object("Post", Vec3(10, 3, 0)), Vec3(1, 4, 1));
+  Step(5);
+  ASSERT_NEAR(root->transform()->position().x, 0.0f, 1e-5f);
+  arm->transform()->SetLocalPosition(Vec3(9.8f, 0, 0));
+  Step(20);
+  // The post pushes the arm, and the body with it, out towards -x.
+  EXPECT_LT(root->transform()->position().x, -0.1f);
 }
 
 TEST_F(Dynamics, InstantiatedCopiesKeepTheirSettings) {
