@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "bench/Budget.h"
@@ -159,6 +160,30 @@ BENCHMARK(BM_PhysicsStep)
     ->Args({2400, 1})
     ->Repetitions(5)
     ->Unit(benchmark::kMicrosecond);
+// As many bodies as BM_PhysicsStep/2400/1 (2,400 with a runner in each
+// level, against its 2,393), as eight levels of 300, each in a world of its
+// own and stepped in turn: each world does exactly the work of
+// BM_PhysicsStep/300/1. What this costs beyond eight times that
+// is the cost of the bodies' memory no longer fitting the core's caches;
+// what BM_PhysicsStep/2400/1 costs beyond this is the cost of one world
+// holding them all (its trees, pair cache and islands).
+void BM_PhysicsStepEightLevels(benchmark::State& state) {
+  std::vector<std::unique_ptr<Level>> levels;
+  for (int i = 0; i < 8; ++i) levels.push_back(std::make_unique<Level>(300));
+  size_t bodies = 0;
+  for (auto& level : levels) bodies += level->rt.System<PhysicsWorld>().BodyCount();
+  for (auto _ : state) {
+    for (auto& level : levels) {
+      level->Tick();
+      level->rt.Frame(0.02f);
+    }
+  }
+  state.counters["bodies"] = static_cast<double>(bodies);
+  // Newest first: each runtime hands "current" back to the one made before it.
+  while (!levels.empty()) levels.pop_back();
+}
+BENCHMARK(BM_PhysicsStepEightLevels)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+
 SAWDASH_BUDGET("BM_PhysicsStep/300/3", "ms", 1.0);  // a step with its queries, 1/20 of its 20 ms
 SAWDASH_RATIO_BUDGET("BM_PhysicsStep/2400/3", "BM_PhysicsStep/300/3", 8.5);
 
