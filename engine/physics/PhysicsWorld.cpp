@@ -86,7 +86,9 @@ BodyBinding& DynamicsWorld::Binding(int i) {
 }
 
 // Bullet's kinematic velocities, gravity, damping and predicted pose, and
-// the bodies' boxes, each a pass of its own there.
+// the bodies' boxes, each a pass of its own there. Bullet gives the first
+// the length of all the call's substeps and the others one substep's: the
+// same, as PhysicsWorld::Step asks for exactly one.
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
   const int n = m_nonStaticRigidBodies.size();
   for (int i = 0; i < n; ++i) {
@@ -544,6 +546,8 @@ void PhysicsWorld::Step(float seconds) {
   m.Sync(true);
   m.BalanceBroadphase();
   m.stepping = true;
+  // One substep of `seconds`; the world's two passes over the bodies set
+  // them up (BeforeStep) and write them back (AfterStep).
   m.world.stepSimulation(seconds, 0, seconds);
   m.stepping = false;
   ++m.steps;
