@@ -355,19 +355,22 @@ void PhysicsWorld::Impl::BuildBody(BodyBinding& bb) {
   bb.compoundMoved = false;
 }
 
+bool PhysicsWorld::Impl::TakeMovedPose(BodyBinding& bb) {
+  const uint64_t v = bb.transform->Version();
+  if (v == bb.writtenVersion) return false;
+  const btTransform pose = BodyPose(bb);
+  bb.body->setWorldTransform(pose);
+  if (!bb.kinematic) bb.body->setInterpolationWorldTransform(pose);
+  bb.writtenVersion = v;
+  return true;
+}
+
 void PhysicsWorld::Impl::SyncBody(BodyBinding& bb, bool forStep) {
   if (bb.structureDirty || bb.kinematic != bb.rb->isKinematic_) BuildBody(bb);
   if (bb.propsDirty) ApplyProps(bb);
   if (bb.compoundMoved && bb.compound) bb.compound->recalculateLocalAabb();
   if (!forStep) {
-    const uint64_t v = bb.transform->Version();
-    const bool moved = v != bb.writtenVersion;
-    if (moved) {
-      const btTransform pose = BodyPose(bb);
-      bb.body->setWorldTransform(pose);
-      if (!bb.kinematic) bb.body->setInterpolationWorldTransform(pose);
-      bb.writtenVersion = v;
-    }
+    const bool moved = TakeMovedPose(bb);
     if ((moved || bb.compoundMoved) && bb.inWorld) world.updateSingleAabb(bb.body.get());
   }
   bb.compoundMoved = false;
@@ -378,15 +381,7 @@ void PhysicsWorld::Impl::BeforeStep(BodyBinding& bb) {
                      bb.kinematic == bb.rb->isKinematic_,
                  "a body changed without being queued for the sync before the step");
   btRigidBody& body = *bb.body;
-  const uint64_t v = bb.transform->Version();
-  if (v != bb.writtenVersion) {
-    // Code moved it: a kinematic body travels there (Bullet derives its
-    // velocity from the move); a dynamic one is teleported.
-    const btTransform pose = BodyPose(bb);
-    body.setWorldTransform(pose);
-    if (!bb.kinematic) body.setInterpolationWorldTransform(pose);
-    bb.writtenVersion = v;
-  }
+  TakeMovedPose(bb);
   if (!bb.kinematic) {
     body.setLinearVelocity(ToBt(bb.rb->velocity_));
     body.setAngularVelocity(ToBt(bb.rb->angularVelocity_));

@@ -373,6 +373,10 @@ struct PhysicsWorld::Impl final : physics_detail::DynamicsWorld::BodyPasses {
   // ---------------------------------------------------------------- bodies
   void ApplyProps(BodyBinding& bb);
   void BuildBody(BodyBinding& bb);
+  // When code moved the body's transform since the body last read or wrote
+  // it, the body takes that pose: a kinematic body travels there (Bullet
+  // derives its velocity from the move); a dynamic one is teleported.
+  static bool TakeMovedPose(BodyBinding& bb);
   // Structure and properties; for queries (not `forStep`) also the pose
   // code gave it and its box.
   void SyncBody(BodyBinding& bb, bool forStep);
